@@ -1,0 +1,24 @@
+// The host stand-in's start: its application object and main form, and what it asks a module.
+#pragma once
+
+#include "host_main_form.h"
+#include "vcl/system.h"
+#include "win/types.h"
+
+namespace host {
+
+// Titles the application "Marvex" and creates its main form (once per process).
+THostMainForm* StartHostApplication();
+THostMainForm* HostMainForm();
+
+struct ModuleIdentity {
+    String moduleName;  // _GetModuleName
+    String dllCode;     // _GetDllCode
+    String rightKey;    // _GetNazwaUpr
+    String version;     // _GetVersionA
+};
+
+// Asks a loaded module its four identity exports (a missing export answers "").
+ModuleIdentity QueryModuleIdentity(HMODULE module);
+
+}  // namespace host

@@ -1,0 +1,68 @@
+#include "host_main_form.h"
+
+#include "win/strings.h"
+
+namespace host {
+
+THostMainForm::THostMainForm(TComponent* owner) : TForm(owner)
+{
+    SetName("MainForm");
+    SetCaption("Marvex");
+}
+
+std::vector<ReceivedMessage> THostMainForm::Received() const
+{
+    std::lock_guard g(mutex_);
+    return received_;
+}
+
+std::vector<ReceivedMessage> THostMainForm::Received(UINT message) const
+{
+    std::lock_guard g(mutex_);
+    std::vector<ReceivedMessage> r;
+    for (const ReceivedMessage& m : received_)
+        if (m.message == message)
+            r.push_back(m);
+    return r;
+}
+
+void THostMainForm::ClearReceived()
+{
+    std::lock_guard g(mutex_);
+    received_.clear();
+}
+
+void THostMainForm::WndProc(TMessage& message)
+{
+    bool fromModule = (message.Msg >= WM_HOST_LIST_EDITING && message.Msg <= WM_HOST_CHILD_RESIZED) ||
+                      message.Msg == WM_HOST_RELEASE_MODULE || message.Msg == WM_COPYDATA;
+    if (!fromModule) {
+        TForm::WndProc(message);
+        return;
+    }
+    ReceivedMessage r;
+    r.message = message.Msg;
+    r.wParam = message.WParam;
+    r.lParam = message.LParam;
+    if (message.Msg == WM_COPYDATA && message.LParam) {
+        const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(message.LParam);
+        r.copyDataId = data->dwData;
+        if (data->lpData && data->cbData >= sizeof(char16_t))
+            r.copyDataText = win::Utf16ToUtf8(
+                std::u16string_view(static_cast<const char16_t*>(data->lpData), data->cbData / sizeof(char16_t) - 1));
+    }
+    {
+        std::lock_guard g(mutex_);
+        received_.push_back(r);
+    }
+    if (message.Msg == WM_HOST_CLOSE_CONTAINER) {
+        // The docked editor's container asks to be closed.
+        if (auto* form = dynamic_cast<TCustomForm*>(FindControl(reinterpret_cast<HWND>(message.WParam))))
+            form->Close();
+    }
+    // WM_HOST_RELEASE_MODULE: the host keeps its modules loaded for the process, so the release
+    // is only recorded.
+    message.Result = message.Msg == WM_COPYDATA ? 1 : 0;
+}
+
+}  // namespace host

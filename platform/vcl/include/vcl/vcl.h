@@ -1,0 +1,10 @@
+// The whole class library in one include.
+#pragma once
+
+#include "vcl/classes.h"
+#include "vcl/collation.h"
+#include "vcl/controls.h"
+#include "vcl/forms.h"
+#include "vcl/sysutils.h"
+#include "vcl/system.h"
+#include "vcl/variants.h"
