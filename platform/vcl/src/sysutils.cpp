@@ -16,6 +16,7 @@
 
 #include "vcl/collation.h"
 #include "win/clock.h"
+#include "win/files.h"
 #include "win/locale.h"
 #include "win/paths.h"
 
@@ -723,18 +724,21 @@ String ExcludeTrailingPathDelimiter(const String& s)
     return s;
 }
 
+// Through the Windows layer, so that the thread's last error tells why a name was not found.
 bool FileExists(const String& fileName)
 {
-    bool ok;
-    struct stat st = StatOf(fileName, ok);
-    return ok && !S_ISDIR(st.st_mode);
+    if (fileName.empty())
+        return false;
+    DWORD a = GetFileAttributesW(win::Utf8ToUtf16(fileName).c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool DirectoryExists(const String& directory)
 {
-    bool ok;
-    struct stat st = StatOf(directory, ok);
-    return ok && S_ISDIR(st.st_mode);
+    if (directory.empty())
+        return false;
+    DWORD a = GetFileAttributesW(win::Utf8ToUtf16(directory).c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool CreateDir(const String& directory)

@@ -193,11 +193,17 @@ std::multimap<FileId, const OpenRecord*>& Opens()
 }
 
 // Called with shareMutex held. FILE_SHARE_READ/WRITE/DELETE line up with kUseRead/Write/Delete.
+// An open for attributes only (no reading, writing or deleting) neither restricts nor is
+// restricted, as on Windows.
 bool SharingConflict(const FileId& id, DWORD uses, DWORD share)
 {
+    if (uses == 0)
+        return false;
     auto [from, to] = Opens().equal_range(id);
     for (auto it = from; it != to; ++it) {
         const OpenRecord& other = *it->second;
+        if (other.uses == 0)
+            continue;
         if ((uses & ~other.share & 7) || (other.uses & ~share & 7))
             return true;
     }
@@ -533,7 +539,7 @@ std::int64_t UnixNsFromFileTime(const FILETIME& ft)
     return (units - kEpochDifference100ns) * 100;
 }
 
-bool MatchFileSpec(const std::u16string& pattern, const std::u16string& name)
+bool MatchFilePattern(const std::u16string& pattern, const std::u16string& name)
 {
     Matcher m(Compile(FoldName(pattern)), FoldName(name));
     return m.Match(0, 0);
@@ -888,8 +894,11 @@ BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags)
         return Fail(ERROR_SHARING_VIOLATION);
     if (::rename(from.native.c_str(), target.c_str()) == 0)
         return TRUE;
-    if (errno != EXDEV)
-        return Fail(PathError(errno, errno == ENOENT && IsFolder(FolderOf(from.native)) ? target : from.native));
+    int err = errno;
+    if (err != EXDEV) {
+        // The source was there, so a missing part lies on the target's side.
+        return Fail(PathError(err, err == ENOENT ? target : from.native));
+    }
     if (S_ISDIR(src.st_mode) || !(flags & MOVEFILE_COPY_ALLOWED))
         return Fail(ERROR_NOT_SAME_DEVICE);
     if (!CopyNative(from.native, target, !(flags & MOVEFILE_REPLACE_EXISTING)))
@@ -952,18 +961,18 @@ HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData)
     if (sep == std::string::npos && text.size() >= 2 && text[1] == ':')
         sep = 1;  // "C:*.txt"
     std::string folder = sep == std::string::npos ? std::string() : text.substr(0, sep + 1);
-    std::string spec = sep == std::string::npos ? text : text.substr(sep + 1);
+    std::string pattern = sep == std::string::npos ? text : text.substr(sep + 1);
     if (!ValidName(text, true)) {
         SetLastError(ERROR_INVALID_NAME);
         return INVALID_HANDLE_VALUE;
     }
-    if (spec.empty()) {
+    if (pattern.empty()) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
     Target t;
     if (folder.empty()) {
-        t.native = ".";
+        t.native.assign(1, '.');  // (a plain assignment trips a false -Wrestrict of g++ 12)
     } else {
         std::u16string wideFolder = win::Utf8ToUtf16(folder);
         if (!Resolve(wideFolder.c_str(), t))
@@ -975,14 +984,14 @@ HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData)
         return INVALID_HANDLE_VALUE;
     }
     std::string prefix = t.native.empty() || t.native.back() == '/' ? t.native : t.native + "/";
-    std::u16string wantSpec = win::Utf8ToUtf16(spec);
+    std::u16string wantPattern = win::Utf8ToUtf16(pattern);
     auto object = std::make_shared<FindObject>();
     while (dirent* e = ::readdir(dir)) {
         std::string name = e->d_name;
         if (t.root && (name == "." || name == ".."))
             continue;
         std::u16string wide = win::Utf8ToUtf16(name);
-        if (wide.size() >= MAX_PATH || !win::MatchFileSpec(wantSpec, wide))
+        if (wide.size() >= MAX_PATH || !win::MatchFilePattern(wantPattern, wide))
             continue;
         std::string full = prefix + name;
         struct stat st;

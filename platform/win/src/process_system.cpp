@@ -196,8 +196,6 @@ std::map<std::string, DWORDLONG> MemInfo()
     return values;
 }
 
-constexpr const char* kShowWindowVariable = "KYV_STARTUP_SHOWWINDOW";
-
 class RealSystem : public ProcessSystem {
 public:
     DWORD CurrentProcessId() override { return static_cast<DWORD>(::getpid()); }
@@ -331,7 +329,7 @@ public:
         } else {
             env = request.environment;
         }
-        std::string prefix = std::string(kShowWindowVariable) + "=";
+        std::string prefix = std::string(kStartupShowWindowVariable) + "=";
         env.erase(std::remove_if(env.begin(), env.end(), [&](const std::string& e) { return e.rfind(prefix, 0) == 0; }),
                   env.end());
         if (request.startupFlags & STARTF_USESHOWWINDOW)

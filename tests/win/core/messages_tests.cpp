@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -66,6 +67,36 @@ public:
 private:
     mutable std::mutex mutex_;
     std::vector<Entry> entries_;
+};
+
+// Posts a thread message to the creating thread's queue if it is not dismissed within a few
+// real seconds, so that a message loop which never wakes fails its test instead of hanging.
+class Watchdog {
+public:
+    static constexpr UINT kBark = WM_APP + 0x99;
+    Watchdog() : thread_(GetCurrentThreadId()), watcher_([this] { Watch(); }) {}
+    ~Watchdog()
+    {
+        {
+            std::lock_guard g(mutex_);
+            dismissed_ = true;
+        }
+        cv_.notify_all();
+        watcher_.join();
+    }
+
+private:
+    void Watch()
+    {
+        std::unique_lock lock(mutex_);
+        if (!cv_.wait_for(lock, std::chrono::seconds(5), [this] { return dismissed_; }))
+            PostThreadMessageW(thread_, kBark, 0, 0);
+    }
+    DWORD thread_;
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    bool dismissed_ = false;
+    std::thread watcher_;
 };
 
 class MessagesTest : public ::testing::Test {
@@ -334,6 +365,7 @@ TEST_F(MessagesTest, WaitingWithAPendingTimerMovesTheManualClockToIt)
     clock->Advance(40);
     SetTimer(w, 9, 3000, nullptr);
     auto start = std::chrono::steady_clock::now();
+    Watchdog watchdog;
     MSG m;
     ASSERT_TRUE(GetMessageW(&m, nullptr, 0, 0));
     EXPECT_LT(RealMsSince(start), 1000);
@@ -357,6 +389,7 @@ TEST_F(MessagesTest, WithoutAdvanceWhenIdleTheWaitEndsWhenAnotherThreadMovesTheC
         HandOver();
         clock->Advance(2000);
     });
+    Watchdog watchdog;
     MSG m;
     ASSERT_TRUE(GetMessageW(&m, nullptr, 0, 0));
     mover.join();
@@ -462,13 +495,15 @@ TEST_F(MessagesTest, SendFromAWorkerWaitsUntilTheWindowsThreadHandlesIt)
         result = SendMessageW(w, WM_USER + 5, 1, 2);
         returned = true;
     });
-    ASSERT_TRUE(Eventually([] { return win::HasPendingMessages(); }));
+    EXPECT_TRUE(Eventually([] { return win::HasPendingMessages(); }));
     HandOver();
     EXPECT_FALSE(returned);
     EXPECT_TRUE(log.Entries().empty());
 
     MSG m;
     EXPECT_FALSE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE));  // served inside; nothing to take out
+    if (!Eventually([&] { return returned.load(); }, std::chrono::seconds(5)))
+        DestroyWindow(w);  // releases the worker, so that the failure does not hang the run
     worker.join();
     EXPECT_TRUE(returned);
     EXPECT_EQ(result, 1000 + WM_USER + 5);
@@ -479,15 +514,20 @@ TEST_F(MessagesTest, GetMessageServesSentMessagesWhileItWaitsForAPostedOne)
 {
     HWND w = Make();
     std::atomic<LRESULT> result{0};
+    std::atomic<bool> done{false};
     std::thread worker([&] {
         HandOver();  // let the loop below block first
         result = SendMessageW(w, WM_USER + 1, 0, 0);
         PostMessageW(w, WM_USER + 2, 0, 0);
+        done = true;
     });
+    Watchdog watchdog;
     MSG m;
     ASSERT_TRUE(GetMessageW(&m, nullptr, 0, 0));
     EXPECT_EQ(m.message, WM_USER + 2);
     DispatchMessageW(&m);
+    if (!Eventually([&] { return done.load(); }, std::chrono::seconds(5)))
+        DestroyWindow(w);
     worker.join();
     EXPECT_EQ(result, 1000 + WM_USER + 1);
     EXPECT_EQ(log.Messages(), (std::vector<UINT>{WM_USER + 1, WM_USER + 2}));
@@ -500,7 +540,7 @@ TEST_F(MessagesTest, PendingSendIsAnsweredZeroWhenTheWindowIsDestroyed)
     HWND w = Make();
     std::atomic<LRESULT> result{-1};
     std::thread worker([&] { result = SendMessageW(w, WM_USER, 0, 0); });
-    ASSERT_TRUE(Eventually([] { return win::HasPendingMessages(); }));
+    EXPECT_TRUE(Eventually([] { return win::HasPendingMessages(); }));
     DestroyWindow(w);
     worker.join();
     EXPECT_EQ(result, 0);
@@ -531,11 +571,13 @@ TEST_F(MessagesTest, TwoThreadsSendingToEachOtherDoNotStall)
         DestroyWindow(mine);
         finish = true;
     });
-    ASSERT_TRUE(Eventually([&] {
+    EXPECT_TRUE(Eventually([&] {
         MSG m;
         PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE);
         return finish.load();
-    }));
+    }, std::chrono::seconds(5))) << "the sends stalled";
+    if (!finish)
+        DestroyWindow(ours);
     worker.join();
     EXPECT_EQ(workerResult, 41);
 }

@@ -124,6 +124,7 @@ TEST(ElfSections, DamagedHeadersAreAnsweredWithoutReadingPastTheImage)
         {"entry size past the end", [](Image& i) { Put(i.bytes, 0x3A, 0xFFFF, 2); }, ElfStatus::NotElf},
         {"name table index out of range", [](Image& i) { Put(i.bytes, 0x3E, 4, 2); }, ElfStatus::NotElf},
         {"extended count too large", [](Image& i) { Put(i.bytes, 0x3C, 0, 2); Put(i.bytes, i.Size(0), huge, 8); }, ElfStatus::NotElf},
+        {"extended count whose table size wraps", [](Image& i) { Put(i.bytes, 0x3C, 0, 2); Put(i.bytes, i.Size(0), (1ull << 58) + 4, 8); }, ElfStatus::NotElf},
         {"extended count zero", [](Image& i) { Put(i.bytes, 0x3C, 0, 2); }, ElfStatus::NotElf},
         {"extended name index out of range", [](Image& i) { Put(i.bytes, 0x3E, 0xFFFF, 2); Put(i.bytes, i.Link(0), 9, 4); }, ElfStatus::NotElf},
         {"name table past the end", [](Image& i) { Put(i.bytes, i.Offset(1), i.bytes.size() - 4, 8); }, ElfStatus::NotElf},

@@ -133,8 +133,19 @@ TEST_F(ResourcesTest, ExecutablePathSettingChoosesTheFileRead)
     ASSERT_EQ(SizeofResource(nullptr, mine), gif.size());
     EXPECT_EQ(Bytes(busy, busy + gif.size()), gif);
 
-    // The file behind the path changes: the new contents are read, and what was handed out
-    // before stays valid and unchanged.
+    // The file changes in place, same size and inode: its modification time tells.
+    Bytes edited = ReadAll(copy);
+    std::size_t at = Find(edited, std::string(gif.begin(), gif.end()));
+    ASSERT_NE(at, std::string::npos);
+    edited[at + 4] = '7';  // GIF87a
+    WriteAll(copy, edited);
+    ShiftModificationTime(copy, 5);
+    Bytes gif87 = gif;
+    gif87[4] = '7';
+    EXPECT_EQ(Resource(nullptr, u"THE_GIF", RT_RCDATA), gif87);
+
+    // Another file behind the path: the new contents are read, and what was handed out before
+    // stays valid and unchanged.
     std::filesystem::copy_file(Fixture("VerDefault.dll"), copy, std::filesystem::copy_options::overwrite_existing);
     ShiftModificationTime(copy, 10);
     EXPECT_EQ(Resource(nullptr, u"THE_GIF", RT_RCDATA), ReadAll(Data("other.gif")));

@@ -187,7 +187,7 @@ namespace win {
 
 // Windows' wildcard match of one file name against a pattern, as FindFirstFileW applies it
 // (both UTF-16, compared without regard to case).
-bool MatchFileSpec(const std::u16string& pattern, const std::u16string& name);
+bool MatchFilePattern(const std::u16string& pattern, const std::u16string& name);
 
 // FILETIME and POSIX time: 100 ns units since 1601 against nanoseconds since 1970.
 FILETIME FileTimeFromUnixNs(std::int64_t ns);

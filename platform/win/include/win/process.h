@@ -215,6 +215,12 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTR
 // What the process's starter asked for (the show command of a hidden start).
 void GetStartupInfoW(LPSTARTUPINFOW startupInfo);
 
+namespace win {
+// The show command of a start with STARTF_USESHOWWINDOW travels to the child in this
+// environment variable, where its GetStartupInfoW reads it.
+inline constexpr const char* kStartupShowWindowVariable = "KYV_STARTUP_SHOWWINDOW";
+}  // namespace win
+
 // ---- Toolhelp ----
 
 // TH32CS_SNAPPROCESS: every process; TH32CS_SNAPMODULE: the modules of `processId` (0: the own
@@ -368,6 +374,8 @@ public:
     DWORD AddProcess(Process process);
     // Ends a process as if on its own (its handles become signalled).
     void EndProcess(DWORD pid, DWORD exitCode);
+    // Takes a process off the list, as if it had ended with 0 (one that vanishes between the
+    // listing and the opening).
     void RemoveProcess(DWORD pid);
     std::vector<Process> Processes() const;
     void SetCurrentProcessId(DWORD pid);

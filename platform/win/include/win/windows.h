@@ -4,6 +4,7 @@
 #include "win/clock.h"
 #include "win/errors.h"
 #include "win/files.h"
+#include "win/gdi.h"
 #include "win/input.h"
 #include "win/locale.h"
 #include "win/messages.h"
