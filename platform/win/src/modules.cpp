@@ -1,7 +1,6 @@
 #include "win/modules.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <memory>
@@ -43,12 +42,8 @@ std::vector<std::unique_ptr<Module>>& Modules()
 std::string executablePath;
 thread_local std::string lastLoadError;
 
-std::string Lower(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
+// Module names compare as Windows compares file names.
+std::u16string Folded(const std::string& s) { return win::FoldName(win::Utf8ToUtf16(s)); }
 
 std::string BaseName(const std::string& path)
 {
@@ -95,11 +90,40 @@ Module* FromHandle(HMODULE h)
 
 Module* FindBuiltin(const std::string& name)
 {
-    std::string want = Lower(name);
+    std::u16string want = Folded(name);
     for (auto& m : Modules())
-        if (m->builtin && Lower(m->name) == want)
+        if (m->builtin && Folded(m->name) == want)
             return m.get();
     return nullptr;
+}
+
+// A loaded file module with this file name, wherever it was loaded from.
+Module* FindLoadedByName(const std::string& name)
+{
+    std::u16string want = Folded(name);
+    for (auto& m : Modules())
+        if (!m->builtin && !m->executable && m->references > 0 && Folded(m->name) == want)
+            return m.get();
+    return nullptr;
+}
+
+bool IsRegularFile(const std::string& native)
+{
+    struct stat st;
+    return !native.empty() && ::stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The file a path with a folder names. A relative one is looked for in the executable's folder
+// first, as Windows' search for modules begins there, then in the current folder.
+std::string ModuleFileOf(const std::string& name)
+{
+    std::string mapped = win::MapSeparators(name);
+    if (!mapped.empty() && mapped[0] != '/') {
+        std::string besideExe = win::NativePath(win::ExecutableFolder() + mapped);
+        if (IsRegularFile(besideExe))
+            return besideExe;
+    }
+    return win::NativePath(name);
 }
 
 HMODULE Handle(Module* m) { return reinterpret_cast<HMODULE>(m); }
@@ -130,8 +154,7 @@ bool CallEntry(Module& m, DWORD reason)
 
 HMODULE LoadFile(const std::string& native)
 {
-    struct stat st;
-    if (::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (!IsRegularFile(native)) {
         lastLoadError = "no such file: " + native;
         SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
@@ -160,7 +183,13 @@ HMODULE LoadFile(const std::string& native)
         return nullptr;
     }
     auto m = std::make_unique<Module>();
+    // GetModuleFileNameW answers a full path, whatever the current folder becomes later.
     m->path = native;
+    if (native[0] != '/') {
+        char cwd[PATH_MAX];
+        if (::getcwd(cwd, sizeof cwd))
+            m->path = std::string(cwd) + "/" + (native.rfind("./", 0) == 0 ? native.substr(2) : native);
+    }
     m->canonical = canonical;
     m->name = BaseName(native);
     m->dl = dl;
@@ -197,9 +226,15 @@ HMODULE LoadLibraryW(LPCWSTR fileName)
             ++b->references;
             return Handle(b);
         }
+        // As on Windows, a module already loaded under this name answers a bare name, wherever
+        // it was loaded from.
+        if (Module* loaded = FindLoadedByName(name)) {
+            ++loaded->references;
+            return Handle(loaded);
+        }
         return LoadFile(win::NativePath(win::ExecutableFolder() + name));
     }
-    return LoadFile(win::NativePath(name));
+    return LoadFile(ModuleFileOf(name));
 }
 
 BOOL FreeLibrary(HMODULE module)
@@ -245,18 +280,19 @@ HMODULE GetModuleHandleW(LPCWSTR moduleName)
         return Handle(&ExecutableModule());
     std::string name = win::Utf16ToUtf8(moduleName);
     bool bare = name.find_first_of("\\/") == std::string::npos;
-    std::string wantCanonical = bare ? std::string() : Canonical(win::NativePath(name));
-    std::string wantName = Lower(bare ? name : BaseName(win::MapSeparators(name)));
+    std::string wantCanonical = bare ? std::string() : Canonical(ModuleFileOf(name));
+    std::u16string wantName = Folded(bare ? name : BaseName(win::MapSeparators(name)));
     for (auto& m : Modules()) {
         if (m->executable) {
-            std::string exe = win::ExecutablePath();
-            if ((bare && Lower(BaseName(exe)) == wantName) || (!bare && Canonical(exe) == wantCanonical))
+            std::string exe = win::MapSeparators(win::ExecutablePath());
+            if ((bare && Folded(BaseName(exe)) == wantName) ||
+                (!bare && Canonical(win::NativePath(exe)) == wantCanonical))
                 return Handle(m.get());
             continue;
         }
         if (m->references <= 0 || m->withdrawn)
             continue;
-        if (bare ? Lower(m->name) == wantName : m->canonical == wantCanonical)
+        if (bare ? Folded(m->name) == wantName : m->canonical == wantCanonical)
             return Handle(m.get());
     }
     SetLastError(ERROR_MOD_NOT_FOUND);

@@ -13,7 +13,7 @@ using namespace core_test;
 
 namespace {
 
-class ManualClockTest : public ::testing::Test {
+class WinManualClock : public ::testing::Test {
 protected:
     void SetUp() override { clock = win::UseManualClock(); }
     void TearDown() override { win::SetClock(nullptr); }
@@ -40,7 +40,7 @@ void ExpectTime(const SYSTEMTIME& st, int y, int mo, int d, int h, int mi, int s
 
 }  // namespace
 
-TEST_F(ManualClockTest, StartsOnAMondayMorningOneHourAheadOfUtc)
+TEST_F(WinManualClock, StartsOnAMondayMorningOneHourAheadOfUtc)
 {
     SYSTEMTIME local = Local();
     ExpectTime(local, 2026, 3, 2, 8, 0, 0);
@@ -51,7 +51,7 @@ TEST_F(ManualClockTest, StartsOnAMondayMorningOneHourAheadOfUtc)
     EXPECT_EQ(GetTickCount64(), 0u);
 }
 
-TEST_F(ManualClockTest, LongSleepCostsNoRealTimeAndIsRecorded)
+TEST_F(WinManualClock, LongSleepCostsNoRealTimeAndIsRecorded)
 {
     DWORD tick = GetTickCount();
     auto start = std::chrono::steady_clock::now();
@@ -68,7 +68,7 @@ TEST_F(ManualClockTest, LongSleepCostsNoRealTimeAndIsRecorded)
     EXPECT_EQ(clock->TotalSleptMs(), 0u);
 }
 
-TEST_F(ManualClockTest, AdvanceMovesTimeButIsNoSleep)
+TEST_F(WinManualClock, AdvanceMovesTimeButIsNoSleep)
 {
     clock->Advance(90 * 60 * 1000);
     EXPECT_EQ(GetTickCount(), 90u * 60 * 1000);
@@ -76,7 +76,7 @@ TEST_F(ManualClockTest, AdvanceMovesTimeButIsNoSleep)
     EXPECT_TRUE(clock->Sleeps().empty());
 }
 
-TEST_F(ManualClockTest, SleepsOfOtherThreadsMoveTheSameClock)
+TEST_F(WinManualClock, SleepsOfOtherThreadsMoveTheSameClock)
 {
     std::thread worker([] { Sleep(1200); });
     worker.join();
@@ -84,7 +84,7 @@ TEST_F(ManualClockTest, SleepsOfOtherThreadsMoveTheSameClock)
     EXPECT_EQ(clock->Sleeps(), (std::vector<DWORD>{1200}));
 }
 
-TEST_F(ManualClockTest, SetLocalTimeLeavesTheTickCountAndCrossesDaysCorrectly)
+TEST_F(WinManualClock, SetLocalTimeLeavesTheTickCountAndCrossesDaysCorrectly)
 {
     clock->Advance(777);
     clock->SetLocalTime(2024, 2, 29, 23, 59, 59, 500);
@@ -105,7 +105,7 @@ TEST_F(ManualClockTest, SetLocalTimeLeavesTheTickCountAndCrossesDaysCorrectly)
     ExpectTime(Local(), 2024, 3, 1, 0, 0, 0, 100);
 }
 
-TEST_F(ManualClockTest, FileTimesCountHundredNanosecondsFrom1601)
+TEST_F(WinManualClock, FileTimesCountHundredNanosecondsFrom1601)
 {
     SYSTEMTIME epoch{};
     epoch.wYear = 1970;
@@ -131,7 +131,7 @@ TEST_F(ManualClockTest, FileTimesCountHundredNanosecondsFrom1601)
     EXPECT_FALSE(SystemTimeToFileTime(&back, nullptr));
 }
 
-TEST(ClockConversion, SystemTimeRoundTripsAcrossCenturiesAndBefore1970)
+TEST(WinClockConversion, SystemTimeRoundTripsAcrossCenturiesAndBefore1970)
 {
     struct Case {
         WORD y, mo, d, h, mi, s, ms, dow;
@@ -159,7 +159,7 @@ TEST(ClockConversion, SystemTimeRoundTripsAcrossCenturiesAndBefore1970)
     }
 }
 
-TEST_F(ManualClockTest, AutoTimeoutEndsAnUnsatisfiedWaitAtOnceAtItsDeadline)
+TEST_F(WinManualClock, AutoTimeoutEndsAnUnsatisfiedWaitAtOnceAtItsDeadline)
 {
     clock->SetAutoTimeout(true);
     HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -177,7 +177,7 @@ TEST_F(ManualClockTest, AutoTimeoutEndsAnUnsatisfiedWaitAtOnceAtItsDeadline)
     CloseHandle(event);
 }
 
-TEST_F(ManualClockTest, WithoutAutoTimeoutAWaitEndsWhenAnotherThreadMovesTheClockPastTheDeadline)
+TEST_F(WinManualClock, WithoutAutoTimeoutAWaitEndsWhenAnotherThreadMovesTheClockPastTheDeadline)
 {
     HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     std::atomic<bool> done{false};
@@ -203,7 +203,7 @@ TEST_F(ManualClockTest, WithoutAutoTimeoutAWaitEndsWhenAnotherThreadMovesTheCloc
     CloseHandle(event);
 }
 
-TEST_F(ManualClockTest, WithoutAutoTimeoutAWaitEndsWhenAnotherThreadSetsTheEvent)
+TEST_F(WinManualClock, WithoutAutoTimeoutAWaitEndsWhenAnotherThreadSetsTheEvent)
 {
     HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     std::atomic<DWORD> result{WAIT_FAILED};
@@ -217,7 +217,7 @@ TEST_F(ManualClockTest, WithoutAutoTimeoutAWaitEndsWhenAnotherThreadSetsTheEvent
     CloseHandle(event);
 }
 
-TEST(SystemClockTest, IsInstalledAgainAfterTheManualOne)
+TEST(WinSystemClock, IsInstalledAgainAfterTheManualOne)
 {
     win::UseManualClock()->Advance(123456789);
     win::SetClock(nullptr);

@@ -17,7 +17,7 @@ std::string Info(LCTYPE type)
 }
 }  // namespace
 
-TEST(LocaleTest, PolishLocaleByDefault)
+TEST(WinLocale, PolishLocaleByDefault)
 {
     EXPECT_EQ(Info(LOCALE_SDECIMAL), ",");
     EXPECT_EQ(Info(LOCALE_STHOUSAND), "\u00A0");
@@ -28,7 +28,7 @@ TEST(LocaleTest, PolishLocaleByDefault)
     EXPECT_EQ(GetUserDefaultLCID(), 0x0415u);
 }
 
-TEST(LocaleTest, BufferSizeQueryAndTooSmallBuffers)
+TEST(WinLocale, BufferSizeQueryAndTooSmallBuffers)
 {
     EXPECT_EQ(GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SSHORTDATE, nullptr, 0), 11);
     WCHAR small[4];
@@ -40,7 +40,7 @@ TEST(LocaleTest, BufferSizeQueryAndTooSmallBuffers)
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
-TEST(LocaleTest, TestsCanSwitchTheLocale)
+TEST(WinLocale, TestsCanSwitchTheLocale)
 {
     win::LocaleSettings english = win::PolishLocale();
     english.decimalSeparator = ".";
@@ -54,7 +54,7 @@ TEST(LocaleTest, TestsCanSwitchTheLocale)
     EXPECT_EQ(Info(LOCALE_SDECIMAL), ",");
 }
 
-TEST(KeyboardTest, KeyStateHasTheDownBitAndAToggleBitPerPress)
+TEST(WinKeyboard, KeyStateHasTheDownBitAndAToggleBitPerPress)
 {
     EXPECT_GE(GetKeyState(VK_CONTROL), 0);
     win::SetKeyDown(VK_CONTROL, true);
@@ -75,7 +75,7 @@ TEST(KeyboardTest, KeyStateHasTheDownBitAndAToggleBitPerPress)
     win::SetKeyDown(999, true);  // ignored
 }
 
-TEST(KeyboardTest, CharacterOfKeyFollowsShift)
+TEST(WinKeyboard, CharacterOfKeyFollowsShift)
 {
     EXPECT_EQ(win::CharacterOfKey('Q'), u'q');
     EXPECT_EQ(win::CharacterOfKey(0xBD), u'-');
@@ -86,7 +86,7 @@ TEST(KeyboardTest, CharacterOfKeyFollowsShift)
     EXPECT_EQ(win::CharacterOfKey(VK_DELETE), 0);
 }
 
-TEST(MouseTest, CursorPositionIsWhatWasSet)
+TEST(WinMouse, CursorPositionIsWhatWasSet)
 {
     ASSERT_TRUE(SetCursorPos(120, -4));
     POINT p;

@@ -99,7 +99,7 @@ private:
     std::thread watcher_;
 };
 
-class MessagesTest : public ::testing::Test {
+class WinMessages : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -168,7 +168,7 @@ protected:
 
 }  // namespace
 
-TEST_F(MessagesTest, SentMessageIsHandledAtOncePostedOnlyWhenTheQueueIsDrained)
+TEST_F(WinMessages, SentMessageIsHandledAtOncePostedOnlyWhenTheQueueIsDrained)
 {
     HWND w = Make();
     ASSERT_TRUE(PostMessageW(w, WM_USER + 1, 10, 20));
@@ -182,7 +182,7 @@ TEST_F(MessagesTest, SentMessageIsHandledAtOncePostedOnlyWhenTheQueueIsDrained)
     EXPECT_FALSE(win::HasPendingMessages());
 }
 
-TEST_F(MessagesTest, PostedMessagesKeepTheirOrderAcrossWindowsAndThreadMessages)
+TEST_F(WinMessages, PostedMessagesKeepTheirOrderAcrossWindowsAndThreadMessages)
 {
     HWND a = Make();
     HWND b = Make();
@@ -208,7 +208,7 @@ TEST_F(MessagesTest, PostedMessagesKeepTheirOrderAcrossWindowsAndThreadMessages)
     EXPECT_EQ(log.Messages(), (std::vector<UINT>{WM_USER + 1, WM_USER + 2, WM_USER + 3, WM_USER + 6}));
 }
 
-TEST_F(MessagesTest, PeekFiltersByRangeByWindowWithItsChildrenAndByThreadMessages)
+TEST_F(WinMessages, PeekFiltersByRangeByWindowWithItsChildrenAndByThreadMessages)
 {
     HWND parent = Make();
     HWND child = Make(parent);
@@ -240,7 +240,7 @@ TEST_F(MessagesTest, PeekFiltersByRangeByWindowWithItsChildrenAndByThreadMessage
     EXPECT_TRUE(log.Entries().empty());  // peeking dispatches nothing
 }
 
-TEST_F(MessagesTest, GetMessageAnswersFalseForQuitAfterThePostedMessages)
+TEST_F(WinMessages, GetMessageAnswersFalseForQuitAfterThePostedMessages)
 {
     HWND w = Make();
     PostMessageW(w, WM_USER, 0, 0);
@@ -260,7 +260,7 @@ TEST_F(MessagesTest, GetMessageAnswersFalseForQuitAfterThePostedMessages)
     EXPECT_EQ(m.wParam, 2u);
 }
 
-TEST_F(MessagesTest, TimerFiresOnlyWhenDueOnceHoweverLateAndRepeats)
+TEST_F(WinMessages, TimerFiresOnlyWhenDueOnceHoweverLateAndRepeats)
 {
     HWND w = Make();
     EXPECT_EQ(SetTimer(w, 7, 1000, nullptr), 7u);
@@ -298,7 +298,7 @@ TEST_F(MessagesTest, TimerFiresOnlyWhenDueOnceHoweverLateAndRepeats)
     EXPECT_EQ(win::NextTimerDue(), UINT64_MAX);
 }
 
-TEST_F(MessagesTest, TimersOfOneWindowAreKeptApartByIdAndKilledOneByOne)
+TEST_F(WinMessages, TimersOfOneWindowAreKeptApartByIdAndKilledOneByOne)
 {
     HWND w = Make();
     SetTimer(w, 1, 100, nullptr);
@@ -327,7 +327,7 @@ std::vector<TimerCall> timerCalls;
 void RecordTimer(HWND h, UINT m, UINT_PTR id, DWORD t) { timerCalls.push_back({h, m, id, t}); }
 }  // namespace
 
-TEST_F(MessagesTest, TimerProcedureIsCalledByDispatchInsteadOfTheWindow)
+TEST_F(WinMessages, TimerProcedureIsCalledByDispatchInsteadOfTheWindow)
 {
     timerCalls.clear();
     HWND w = Make();
@@ -359,7 +359,7 @@ TEST_F(MessagesTest, TimerProcedureIsCalledByDispatchInsteadOfTheWindow)
     EXPECT_EQ(win::NextTimerDue(), UINT64_MAX);
 }
 
-TEST_F(MessagesTest, WaitingWithAPendingTimerMovesTheManualClockToIt)
+TEST_F(WinMessages, WaitingWithAPendingTimerMovesTheManualClockToIt)
 {
     HWND w = Make();
     clock->Advance(40);
@@ -380,7 +380,7 @@ TEST_F(MessagesTest, WaitingWithAPendingTimerMovesTheManualClockToIt)
     EXPECT_EQ(GetTickCount(), 3040u);
 }
 
-TEST_F(MessagesTest, WithoutAdvanceWhenIdleTheWaitEndsWhenAnotherThreadMovesTheClock)
+TEST_F(WinMessages, WithoutAdvanceWhenIdleTheWaitEndsWhenAnotherThreadMovesTheClock)
 {
     clock->SetAdvanceToTimersWhenIdle(false);
     HWND w = Make();
@@ -397,7 +397,7 @@ TEST_F(MessagesTest, WithoutAdvanceWhenIdleTheWaitEndsWhenAnotherThreadMovesTheC
     EXPECT_EQ(GetTickCount(), 2000u);
 }
 
-TEST_F(MessagesTest, DestroyWindowSendsDestroyParentFirstDestroysChildrenAndDropsTheirQueue)
+TEST_F(WinMessages, DestroyWindowSendsDestroyParentFirstDestroysChildrenAndDropsTheirQueue)
 {
     HWND parent = Make();
     HWND first = Make(parent);
@@ -445,7 +445,7 @@ TEST_F(MessagesTest, DestroyWindowSendsDestroyParentFirstDestroysChildrenAndDrop
     EXPECT_FALSE(SetTimer(first, 1, 10, nullptr));
 }
 
-TEST_F(MessagesTest, DestroyingAWindowFromItsOwnDestroyHandlerDestroysItOnce)
+TEST_F(WinMessages, DestroyingAWindowFromItsOwnDestroyHandlerDestroysItOnce)
 {
     int destroys = 0;
     HWND w = win::CreateWindowHandle([&](HWND h, UINT m, WPARAM, LPARAM) -> LRESULT {
@@ -463,7 +463,7 @@ TEST_F(MessagesTest, DestroyingAWindowFromItsOwnDestroyHandlerDestroysItOnce)
     EXPECT_EQ(log.WindowsGot(WM_DESTROY), (std::vector<HWND>{child}));
 }
 
-TEST_F(MessagesTest, CloseThroughTheDefaultProcedureDestroysTheWindow)
+TEST_F(WinMessages, CloseThroughTheDefaultProcedureDestroysTheWindow)
 {
     HWND w = win::CreateWindowHandle([&](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
         log.Add(h, m, wp, lp);
@@ -474,7 +474,7 @@ TEST_F(MessagesTest, CloseThroughTheDefaultProcedureDestroysTheWindow)
     EXPECT_EQ(log.Messages(), (std::vector<UINT>{WM_CLOSE, WM_DESTROY}));
 }
 
-TEST_F(MessagesTest, SendToADestroyedWindowAnswersZero)
+TEST_F(WinMessages, SendToADestroyedWindowAnswersZero)
 {
     HWND w = Make();
     EXPECT_EQ(SendMessageW(w, WM_USER, 0, 0), 1000 + WM_USER);
@@ -486,7 +486,7 @@ TEST_F(MessagesTest, SendToADestroyedWindowAnswersZero)
     EXPECT_TRUE(log.Entries().empty());
 }
 
-TEST_F(MessagesTest, SendFromAWorkerWaitsUntilTheWindowsThreadHandlesIt)
+TEST_F(WinMessages, SendFromAWorkerWaitsUntilTheWindowsThreadHandlesIt)
 {
     HWND w = Make();
     std::atomic<bool> returned{false};
@@ -510,7 +510,7 @@ TEST_F(MessagesTest, SendFromAWorkerWaitsUntilTheWindowsThreadHandlesIt)
     EXPECT_EQ(log.Entries(), (std::vector<Entry>{{w, WM_USER + 5, 1, 2, GetCurrentThreadId()}}));
 }
 
-TEST_F(MessagesTest, GetMessageServesSentMessagesWhileItWaitsForAPostedOne)
+TEST_F(WinMessages, GetMessageServesSentMessagesWhileItWaitsForAPostedOne)
 {
     HWND w = Make();
     std::atomic<LRESULT> result{0};
@@ -535,7 +535,7 @@ TEST_F(MessagesTest, GetMessageServesSentMessagesWhileItWaitsForAPostedOne)
         EXPECT_EQ(e.thread, GetCurrentThreadId());
 }
 
-TEST_F(MessagesTest, PendingSendIsAnsweredZeroWhenTheWindowIsDestroyed)
+TEST_F(WinMessages, PendingSendIsAnsweredZeroWhenTheWindowIsDestroyed)
 {
     HWND w = Make();
     std::atomic<LRESULT> result{-1};
@@ -547,7 +547,7 @@ TEST_F(MessagesTest, PendingSendIsAnsweredZeroWhenTheWindowIsDestroyed)
     EXPECT_EQ(log.Messages(), (std::vector<UINT>{WM_DESTROY}));
 }
 
-TEST_F(MessagesTest, TwoThreadsSendingToEachOtherDoNotStall)
+TEST_F(WinMessages, TwoThreadsSendingToEachOtherDoNotStall)
 {
     // The worker owns a window and sends to ours; our procedure sends back to the worker's window
     // while the worker is still waiting for its send.
@@ -582,7 +582,7 @@ TEST_F(MessagesTest, TwoThreadsSendingToEachOtherDoNotStall)
     EXPECT_EQ(workerResult, 41);
 }
 
-TEST_F(MessagesTest, TranslateMessageTurnsAKeyDownIntoACharacterThatComesNext)
+TEST_F(WinMessages, TranslateMessageTurnsAKeyDownIntoACharacterThatComesNext)
 {
     HWND w = Make();
     PostMessageW(w, WM_KEYDOWN, 'A', 0);
@@ -629,7 +629,7 @@ TEST_F(MessagesTest, TranslateMessageTurnsAKeyDownIntoACharacterThatComesNext)
     EXPECT_FALSE(TranslateMessage(&up));
 }
 
-TEST_F(MessagesTest, PaintComesAfterPostedMessagesAndOnceForManyInvalidations)
+TEST_F(WinMessages, PaintComesAfterPostedMessagesAndOnceForManyInvalidations)
 {
     HWND w = Make();
     InvalidateRect(w, nullptr, TRUE);
@@ -646,7 +646,7 @@ TEST_F(MessagesTest, PaintComesAfterPostedMessagesAndOnceForManyInvalidations)
     EXPECT_EQ(log.Messages(), (std::vector<UINT>{WM_PAINT}));
 }
 
-TEST_F(MessagesTest, WindowStateTextLongsParentsAndProcedures)
+TEST_F(WinMessages, WindowStateTextLongsParentsAndProcedures)
 {
     HWND parent = Make(nullptr, "TFormMain");
     HWND w = Make();

@@ -35,7 +35,9 @@ std::string FileNameOf(HMODULE module)
 
 HMODULE Load(const std::string& name) { return LoadLibraryW(W(name).c_str()); }
 
-class ModulesTest : public ::testing::Test {
+std::string Canonical(const std::string& path) { return fs::weakly_canonical(path).string(); }
+
+class WinModules : public ::testing::Test {
 protected:
     void TearDown() override { win::SetExecutablePath(""); }
 
@@ -64,7 +66,7 @@ int Thrice(int x) { return 3 * x; }
 
 }  // namespace
 
-TEST_F(ModulesTest, LoadsByFullPathInWindowsSpellingAndOtherLetterCase)
+TEST_F(WinModules, LoadsByFullPathInWindowsSpellingAndOtherLetterCase)
 {
     fs::path file = Place(WIN_CORE_FIXTURE_MODULE, "Moduly/CoreFixture.dll");
     std::string spelled = WindowsSpelling(tmp / "MODULY" / "corefixture.DLL");
@@ -87,7 +89,7 @@ TEST_F(ModulesTest, LoadsByFullPathInWindowsSpellingAndOtherLetterCase)
     EXPECT_TRUE(FreeLibrary(m));
 }
 
-TEST_F(ModulesTest, EntryPointAttachesOncePerLoadFromZeroAndDetachesWithTheLastReference)
+TEST_F(WinModules, EntryPointAttachesOncePerLoadFromZeroAndDetachesWithTheLastReference)
 {
     fs::path file = Place(WIN_CORE_FIXTURE_MODULE, "CoreFixture.dll");
     HMODULE m = Load(file.string());
@@ -122,7 +124,7 @@ TEST_F(ModulesTest, EntryPointAttachesOncePerLoadFromZeroAndDetachesWithTheLastR
     EXPECT_EQ(detaches(), 2);
 }
 
-TEST_F(ModulesTest, AModuleWhoseEntryPointRefusesToAttachDoesNotLoad)
+TEST_F(WinModules, AModuleWhoseEntryPointRefusesToAttachDoesNotLoad)
 {
     fs::path file = Place(WIN_CORE_REFUSING_MODULE, "CoreRefusing.dll");
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -134,7 +136,7 @@ TEST_F(ModulesTest, AModuleWhoseEntryPointRefusesToAttachDoesNotLoad)
     }
 }
 
-TEST_F(ModulesTest, MissingOrBrokenFilesDoNotLoad)
+TEST_F(WinModules, MissingOrBrokenFilesDoNotLoad)
 {
     std::ofstream(tmp / "Text.dll") << "not a module";
     struct Case {
@@ -156,7 +158,7 @@ TEST_F(ModulesTest, MissingOrBrokenFilesDoNotLoad)
     EXPECT_EQ(LoadLibraryW(nullptr), nullptr);
 }
 
-TEST_F(ModulesTest, ModuleHandleByFileNameByPathAndByAddress)
+TEST_F(WinModules, ModuleHandleByFileNameByPathAndByAddress)
 {
     fs::path file = Place(WIN_CORE_FIXTURE_MODULE, "Probe/NameProbe.dll");
     HMODULE m = Load(file.string());
@@ -186,7 +188,7 @@ TEST_F(ModulesTest, ModuleHandleByFileNameByPathAndByAddress)
     EXPECT_EQ(byAddress, nullptr);
 }
 
-TEST_F(ModulesTest, AddressesOutsideEveryLoadedModuleBelongToTheExecutable)
+TEST_F(WinModules, AddressesOutsideEveryLoadedModuleBelongToTheExecutable)
 {
     HMODULE exe = GetModuleHandleW(nullptr);
     ASSERT_NE(exe, nullptr);
@@ -195,7 +197,7 @@ TEST_F(ModulesTest, AddressesOutsideEveryLoadedModuleBelongToTheExecutable)
     EXPECT_EQ(win::ModuleOfAddress(nullptr), exe);
 }
 
-TEST_F(ModulesTest, FileNameIsTruncatedToTheBuffer)
+TEST_F(WinModules, FileNameIsTruncatedToTheBuffer)
 {
     fs::path file = Place(WIN_CORE_FIXTURE_MODULE, "CoreFixture.dll");
     HMODULE m = Load(file.string());
@@ -224,7 +226,7 @@ TEST_F(ModulesTest, FileNameIsTruncatedToTheBuffer)
     FreeLibrary(m);
 }
 
-TEST_F(ModulesTest, ExecutablePathSettingMovesTheExecutableAndItsFolder)
+TEST_F(WinModules, ExecutablePathSettingMovesTheExecutableAndItsFolder)
 {
     const std::string running = FileNameOf(nullptr);
     EXPECT_EQ(running, fs::read_symlink("/proc/self/exe").string());
@@ -245,14 +247,14 @@ TEST_F(ModulesTest, ExecutablePathSettingMovesTheExecutableAndItsFolder)
     EXPECT_EQ(FileNameOf(nullptr), running);
 }
 
-TEST_F(ModulesTest, LoadingTheExecutablesOwnFileAnswersTheExecutable)
+TEST_F(WinModules, LoadingTheExecutablesOwnFileAnswersTheExecutable)
 {
     HMODULE exe = GetModuleHandleW(nullptr);
     EXPECT_EQ(LoadLibraryW(W(win::ExecutablePath()).c_str()), exe);
     EXPECT_FALSE(FreeLibrary(exe));
 }
 
-TEST_F(ModulesTest, BareUnknownNameIsLookedUpInTheExecutablesFolder)
+TEST_F(WinModules, BareUnknownNameIsLookedUpInTheExecutablesFolder)
 {
     win::SetExecutablePath((tmp / "Host" / "StartKYV.exe").string());
     fs::path sibling = Place(WIN_CORE_FIXTURE_MODULE, "Host/Sibling.dll");
@@ -269,7 +271,43 @@ TEST_F(ModulesTest, BareUnknownNameIsLookedUpInTheExecutablesFolder)
     FreeLibrary(m);
 }
 
-TEST_F(ModulesTest, ACopyInAnotherFolderIsASeparateModule)
+TEST_F(WinModules, BareNameAnswersAModuleAlreadyLoadedFromAnotherFolder)
+{
+    win::SetExecutablePath((tmp / "Host" / "StartKYV.exe").string());
+    fs::path file = Place(WIN_CORE_FIXTURE_MODULE, "Elsewhere/Loaded.dll");
+    HMODULE m = Load(file.string());
+    ASSERT_NE(m, nullptr) << win::LastLoadError();
+    EXPECT_EQ(Load("LOADED.dll"), m);
+    EXPECT_EQ(win::ModuleReferenceCount(m), 2);
+    EXPECT_EQ(Proc<CountFn>(m, "FixtureAttachCount")(), 1);
+    FreeLibrary(m);
+    FreeLibrary(m);
+    // Once freed it is no longer "loaded", and the executable's folder does not have it.
+    EXPECT_EQ(Load("Loaded.dll"), nullptr);
+}
+
+TEST_F(WinModules, RelativePathIsLookedForBesideTheExecutableThenInTheCurrentFolder)
+{
+    win::SetExecutablePath((tmp / "Host" / "StartKYV.exe").string());
+    fs::path beside = Place(WIN_CORE_FIXTURE_MODULE, "Host/Moduly/Rel.dll");
+    fs::path inCwd = Place(WIN_CORE_FIXTURE_MODULE, "Cwd/Sub/Here.dll");
+    Place(WIN_CORE_FIXTURE_MODULE, "Cwd/Moduly/Rel.dll");  // the executable's folder wins
+    fs::path cwd = fs::current_path();
+    fs::current_path(tmp / "Cwd");
+
+    HMODULE rel = Load("moduly\\REL.dll");
+    HMODULE here = Load("Sub\\Here.dll");
+    fs::current_path(cwd);
+    ASSERT_NE(rel, nullptr) << win::LastLoadError();
+    ASSERT_NE(here, nullptr) << win::LastLoadError();
+    EXPECT_EQ(FileNameOf(rel), beside.string());
+    EXPECT_EQ(GetModuleHandleW(u"Moduly\\Rel.dll"), rel);
+    EXPECT_EQ(Canonical(FileNameOf(here)), fs::canonical(inCwd).string());
+    FreeLibrary(rel);
+    FreeLibrary(here);
+}
+
+TEST_F(WinModules, ACopyInAnotherFolderIsASeparateModule)
 {
     fs::path a = Place(WIN_CORE_FIXTURE_MODULE, "A/CoreFixture.dll");
     fs::path b = Place(WIN_CORE_FIXTURE_MODULE, "B/CoreFixture.dll");
@@ -298,7 +336,7 @@ TEST_F(ModulesTest, ACopyInAnotherFolderIsASeparateModule)
     FreeLibrary(mb);
 }
 
-TEST_F(ModulesTest, BareNameResolvesToABuiltInModuleWhoseExportsCanBeWithdrawn)
+TEST_F(WinModules, BareNameResolvesToABuiltInModuleWhoseExportsCanBeWithdrawn)
 {
     // Registrations last for the process: each run of this test registers a name of its own.
     static int run = 0;
@@ -346,7 +384,7 @@ TEST_F(ModulesTest, BareNameResolvesToABuiltInModuleWhoseExportsCanBeWithdrawn)
     EXPECT_FALSE(FreeLibrary(m));
 }
 
-TEST_F(ModulesTest, AModuleSharesTheProcesssOneLayer)
+TEST_F(WinModules, AModuleSharesTheProcesssOneLayer)
 {
     // The module reaches libwin through its own dependency and finds the test's clock there.
     auto clock = win::UseManualClock();

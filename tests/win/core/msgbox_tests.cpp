@@ -14,7 +14,7 @@ using namespace core_test;
 
 namespace {
 
-class MessageBoxTest : public ::testing::Test {
+class WinMessageBox : public ::testing::Test {
 protected:
     void SetUp() override { recorder = win::RecordMessageBoxes(); }
     void TearDown() override { win::SetMessageBoxDriver(nullptr); }
@@ -29,7 +29,7 @@ int Box(UINT flags, const std::string& text = "Czy usunąć odcinek?", const cha
 
 }  // namespace
 
-TEST_F(MessageBoxTest, RecordsTheBoxAndAnswersTheFirstButtonOfEachSet)
+TEST_F(WinMessageBox, RecordsTheBoxAndAnswersTheFirstButtonOfEachSet)
 {
     struct Case {
         UINT flags;
@@ -56,7 +56,7 @@ TEST_F(MessageBoxTest, RecordsTheBoxAndAnswersTheFirstButtonOfEachSet)
         EXPECT_EQ(shown[i].flags, cases[i].flags);
 }
 
-TEST_F(MessageBoxTest, RecordsOwnerTextCaptionFlagsAndThread)
+TEST_F(WinMessageBox, RecordsOwnerTextCaptionFlagsAndThread)
 {
     HWND owner = win::CreateWindowHandle(DefWindowProcW);
     Box(MB_YESNO | MB_ICONQUESTION, "Odcinek „Łódź – Kraków” zostanie usunięty.", u"Usuwanie", owner);
@@ -74,7 +74,7 @@ TEST_F(MessageBoxTest, RecordsOwnerTextCaptionFlagsAndThread)
     DestroyWindow(owner);
 }
 
-TEST_F(MessageBoxTest, QueuedAnswersComeFirstInOrder)
+TEST_F(WinMessageBox, QueuedAnswersComeFirstInOrder)
 {
     recorder->QueueAnswer(IDNO);
     recorder->QueueAnswer(IDCANCEL);
@@ -90,7 +90,7 @@ TEST_F(MessageBoxTest, QueuedAnswersComeFirstInOrder)
     EXPECT_EQ(Box(MB_OKCANCEL), IDOK);
 }
 
-TEST_F(MessageBoxTest, CanBeShownFromAWorkerThread)
+TEST_F(WinMessageBox, CanBeShownFromAWorkerThread)
 {
     recorder->QueueAnswer(IDNO);
     std::atomic<int> answer{0};
@@ -113,7 +113,7 @@ TEST_F(MessageBoxTest, CanBeShownFromAWorkerThread)
     EXPECT_EQ(shown[0].text, "Połączenie zerwane. Ponowić?");
 }
 
-TEST_F(MessageBoxTest, AnInstalledDriverAnswersAndNullInstallsAFreshRecorder)
+TEST_F(WinMessageBox, AnInstalledDriverAnswersAndNullInstallsAFreshRecorder)
 {
     class Always : public win::MessageBoxDriver {
     public:

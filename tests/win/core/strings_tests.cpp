@@ -14,7 +14,7 @@ const std::string kPangram = "Zażółć gęślą jaźń";
 const std::string kPangram1250 = "Za\xBF\xF3\xB3\xE6 g\xEA\x9C\x6C\xB9 ja\x9F\xF1";
 }  // namespace
 
-TEST(StringsTest, Utf8AndUtf16RoundTripPolishLettersAndCharactersOutsideTheBmp)
+TEST(WinStrings, Utf8AndUtf16RoundTripPolishLettersAndCharactersOutsideTheBmp)
 {
     const std::string texts[] = {kPangram, "ZAŻÓŁĆ GĘŚLĄ JAŹŃ", "Trasa 🚚 → Kraków", "", "plain"};
     for (const std::string& t : texts) {
@@ -33,7 +33,7 @@ TEST(StringsTest, Utf8AndUtf16RoundTripPolishLettersAndCharactersOutsideTheBmp)
     EXPECT_EQ(lstrlenW(u"Łódź"), 4);
 }
 
-TEST(StringsTest, MalformedInputBecomesReplacementCharacters)
+TEST(WinStrings, MalformedInputBecomesReplacementCharacters)
 {
     struct Case {
         std::string utf8;
@@ -55,7 +55,7 @@ TEST(StringsTest, MalformedInputBecomesReplacementCharacters)
     EXPECT_EQ(win::Utf16ToUtf8(std::u16string{char16_t(0xDC00), u'b'}), "\xEF\xBF\xBD" "b");
 }
 
-TEST(StringsTest, Windows1250BothWays)
+TEST(WinStrings, Windows1250BothWays)
 {
     EXPECT_EQ(win::Utf8ToCodePage(kPangram, CP_WINDOWS_1250), kPangram1250);
     EXPECT_EQ(win::CodePageToUtf8(kPangram1250, CP_WINDOWS_1250), kPangram);
@@ -71,7 +71,7 @@ TEST(StringsTest, Windows1250BothWays)
     }
 }
 
-TEST(StringsTest, CharactersTheCodePageLacksBecomeQuestionMarks)
+TEST(WinStrings, CharactersTheCodePageLacksBecomeQuestionMarks)
 {
     EXPECT_EQ(win::Utf8ToCodePage("Ωmega 🚚 日本 ñ", CP_WINDOWS_1250), "?mega ? ?? ?");
     EXPECT_EQ(win::Utf8ToCodePage("ż ñ €", CP_WINDOWS_1252), "? \xF1 \x80");
@@ -79,7 +79,7 @@ TEST(StringsTest, CharactersTheCodePageLacksBecomeQuestionMarks)
     EXPECT_EQ(win::CodePageToUtf8("\xF1", CP_WINDOWS_1250), "ń");
 }
 
-TEST(StringsTest, AnsiCodePageFollowsTheLocale)
+TEST(WinStrings, AnsiCodePageFollowsTheLocale)
 {
     EXPECT_EQ(GetACP(), 1250u);
     EXPECT_EQ(win::Utf8ToCodePage("ł"), "\xB3");
@@ -93,7 +93,7 @@ TEST(StringsTest, AnsiCodePageFollowsTheLocale)
     EXPECT_EQ(win::CodePageToUtf8("\xB3"), "ł");
 }
 
-TEST(StringsTest, MultiByteToWideCharMeasuresThenConverts)
+TEST(WinStrings, MultiByteToWideCharMeasuresThenConverts)
 {
     // -1: the terminator is counted and converted too.
     int needed = MultiByteToWideChar(CP_WINDOWS_1250, 0, kPangram1250.c_str(), -1, nullptr, 0);
@@ -113,7 +113,7 @@ TEST(StringsTest, MultiByteToWideCharMeasuresThenConverts)
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
-TEST(StringsTest, WideCharToMultiByteReportsTheDefaultCharacter)
+TEST(WinStrings, WideCharToMultiByteReportsTheDefaultCharacter)
 {
     const char16_t* text = u"Łódź – 日本";
     BOOL usedDefault = TRUE;

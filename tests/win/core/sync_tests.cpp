@@ -14,7 +14,7 @@ using namespace core_test;
 
 namespace {
 
-class SyncTest : public ::testing::Test {
+class WinSync : public ::testing::Test {
 protected:
     void SetUp() override { clock = win::UseManualClock(); }
     void TearDown() override
@@ -57,7 +57,7 @@ private:
 
 }  // namespace
 
-TEST_F(SyncTest, ManualResetEventStaysSignalledForEveryWaiterUntilReset)
+TEST_F(WinSync, ManualResetEventStaysSignalledForEveryWaiterUntilReset)
 {
     HANDLE event = Keep(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     ASSERT_NE(event, nullptr);
@@ -79,7 +79,7 @@ TEST_F(SyncTest, ManualResetEventStaysSignalledForEveryWaiterUntilReset)
     EXPECT_EQ(WaitForSingleObject(initiallySet, 0), WAIT_OBJECT_0);
 }
 
-TEST_F(SyncTest, AutoResetEventReleasesOneWaitPerSet)
+TEST_F(WinSync, AutoResetEventReleasesOneWaitPerSet)
 {
     HANDLE event = Keep(CreateEventW(nullptr, FALSE, TRUE, nullptr));
     EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);
@@ -96,7 +96,7 @@ TEST_F(SyncTest, AutoResetEventReleasesOneWaitPerSet)
     EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);  // both signals were consumed
 }
 
-TEST_F(SyncTest, NamedEventIsOneObjectForEveryHandle)
+TEST_F(WinSync, NamedEventIsOneObjectForEveryHandle)
 {
     const char16_t* name = u"Kyv.Core.Tests.Named";
     SetLastError(1234);
@@ -127,7 +127,7 @@ TEST_F(SyncTest, NamedEventIsOneObjectForEveryHandle)
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
-TEST_F(SyncTest, UnnamedEventsAreSeparateAndUnknownNamesDoNotOpen)
+TEST_F(WinSync, UnnamedEventsAreSeparateAndUnknownNamesDoNotOpen)
 {
     HANDLE a = Keep(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     HANDLE b = Keep(CreateEventW(nullptr, TRUE, FALSE, u""));
@@ -140,7 +140,7 @@ TEST_F(SyncTest, UnnamedEventsAreSeparateAndUnknownNamesDoNotOpen)
     EXPECT_EQ(OpenEventW(SYNCHRONIZE, FALSE, nullptr), nullptr);
 }
 
-TEST_F(SyncTest, BadHandlesFailEveryCall)
+TEST_F(WinSync, BadHandlesFailEveryCall)
 {
     HANDLE closed = CreateEventW(nullptr, TRUE, TRUE, nullptr);
     ASSERT_TRUE(CloseHandle(closed));
@@ -179,7 +179,7 @@ DWORD RunJob(LPVOID parameter)
 }
 }  // namespace
 
-TEST_F(SyncTest, ThreadRunsItsRoutineWithItsParameterAndKeepsItsExitCode)
+TEST_F(WinSync, ThreadRunsItsRoutineWithItsParameterAndKeepsItsExitCode)
 {
     int running = win::RunningThreadCount();
     Job job;
@@ -208,7 +208,7 @@ TEST_F(SyncTest, ThreadRunsItsRoutineWithItsParameterAndKeepsItsExitCode)
     EXPECT_EQ(GetTickCount(), 0u);
 }
 
-TEST_F(SyncTest, SuspendedThreadStartsOnlyWhenItsCountDropsToZero)
+TEST_F(WinSync, SuspendedThreadStartsOnlyWhenItsCountDropsToZero)
 {
     Job job;
     job.input = 5;
@@ -232,7 +232,7 @@ TEST_F(SyncTest, SuspendedThreadStartsOnlyWhenItsCountDropsToZero)
     EXPECT_EQ(ResumeThread(thread), 0u);  // not suspended any more
 }
 
-TEST_F(SyncTest, ASuspendedWorkerStopsAtItsNextSleep)
+TEST_F(WinSync, ASuspendedWorkerStopsAtItsNextSleep)
 {
     struct Loop {
         std::atomic<int> rounds{0};
@@ -262,14 +262,14 @@ TEST_F(SyncTest, ASuspendedWorkerStopsAtItsNextSleep)
     EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
 }
 
-TEST_F(SyncTest, CreateThreadWithoutARoutineFails)
+TEST_F(WinSync, CreateThreadWithoutARoutineFails)
 {
     SetLastError(0);
     EXPECT_EQ(CreateThread(nullptr, 0, nullptr, nullptr, 0, nullptr), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
-TEST_F(SyncTest, ManyThreadsStartAndJoin)
+TEST_F(WinSync, ManyThreadsStartAndJoin)
 {
     // Every creation hands its id over while the creator returns at once.
     std::vector<HANDLE> threads;
@@ -287,7 +287,7 @@ TEST_F(SyncTest, ManyThreadsStartAndJoin)
     }
 }
 
-TEST(ComTest, InitialiseAndUninitialiseAreBalancedNoOps)
+TEST(WinCom, InitialiseAndUninitialiseAreBalancedNoOps)
 {
     EXPECT_EQ(CoInitialize(nullptr), S_OK);
     CoUninitialize();

@@ -53,8 +53,8 @@ public:
     explicit TPublisher(String className) : className_(std::move(className)) {}
     ~TPublisher() { RegisterPublishedProperties(className_, std::move(props_)); }
 
-    template <class R, class A>
-    TPublisher& Int(const char* name, R (C::*get)() const, void (C::*set)(A))
+    template <class G, class R, class S, class A>
+    TPublisher& Int(const char* name, R (G::*get)() const, void (S::*set)(A))
     {
         TPropInfo p = Base(name, TTypeKind::tkInteger);
         p.GetText = [get](TObject* o) { return IntToStr(static_cast<std::int64_t>((Self(o)->*get)())); };
@@ -64,14 +64,14 @@ public:
         props_.push_back(std::move(p));
         return *this;
     }
-    template <class R>
-    TPublisher& Int(const char* name, R (C::*get)() const)
+    template <class G, class R>
+    TPublisher& Int(const char* name, R (G::*get)() const)
     {
         return Int(name, get, static_cast<void (C::*)(int)>(nullptr));
     }
 
-    template <class R, class A>
-    TPublisher& Bool(const char* name, R (C::*get)() const, void (C::*set)(A))
+    template <class G, class R, class S, class A>
+    TPublisher& Bool(const char* name, R (G::*get)() const, void (S::*set)(A))
     {
         TPropInfo p = Base(name, TTypeKind::tkEnumeration);
         p.GetText = [get](TObject* o) { return String((Self(o)->*get)() ? "True" : "False"); };
@@ -82,8 +82,8 @@ public:
         return *this;
     }
 
-    template <class R, class A>
-    TPublisher& Text(const char* name, R (C::*get)() const, void (C::*set)(A))
+    template <class G, class R, class S, class A>
+    TPublisher& Text(const char* name, R (G::*get)() const, void (S::*set)(A))
     {
         TPropInfo p = Base(name, TTypeKind::tkString);
         p.GetText = [get](TObject* o) { return String((Self(o)->*get)()); };
@@ -93,8 +93,8 @@ public:
         return *this;
     }
 
-    template <class R, class A>
-    TPublisher& Float(const char* name, R (C::*get)() const, void (C::*set)(A))
+    template <class G, class R, class S, class A>
+    TPublisher& Float(const char* name, R (G::*get)() const, void (S::*set)(A))
     {
         TPropInfo p = Base(name, TTypeKind::tkFloat);
         p.GetText = [get](TObject* o) { return FloatToStr(static_cast<double>((Self(o)->*get)())); };
@@ -105,8 +105,8 @@ public:
     }
 
     // A colour: an identifier of the colour table ("clBtnFace") or a number ("$00FF8000", "16744448").
-    template <class R, class A>
-    TPublisher& Color(const char* name, R (C::*get)() const, void (C::*set)(A))
+    template <class G, class R, class S, class A>
+    TPublisher& Color(const char* name, R (G::*get)() const, void (S::*set)(A))
     {
         TPropInfo p = Base(name, TTypeKind::tkInteger);
         p.GetText = [get](TObject* o) { return ColorText(static_cast<std::int64_t>((Self(o)->*get)())); };
@@ -117,8 +117,8 @@ public:
         return *this;
     }
 
-    template <class R, class A>
-    TPublisher& Enum(const char* name, R (C::*get)() const, void (C::*set)(A), TEnumIdents idents)
+    template <class G, class R, class S, class A>
+    TPublisher& Enum(const char* name, R (G::*get)() const, void (S::*set)(A), TEnumIdents idents)
     {
         TPropInfo p = Base(name, TTypeKind::tkEnumeration);
         p.GetText = [get, idents](TObject* o) { return EnumText(idents, static_cast<int>((Self(o)->*get)())); };
@@ -131,8 +131,8 @@ public:
         return *this;
     }
 
-    template <class T>
-    TPublisher& Object(const char* name, T* (C::*get)() const)
+    template <class G, class T>
+    TPublisher& Object(const char* name, T* (G::*get)() const)
     {
         TPropInfo p = Base(name, TTypeKind::tkClass);
         p.GetObject = [get](TObject* o) -> TObject* { return (Self(o)->*get)(); };

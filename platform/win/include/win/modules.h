@@ -26,8 +26,9 @@ constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS = 0x4;
 using DLLENTRYPROC = BOOL (*)(HINSTANCE, DWORD, LPVOID);
 
 // A path with a folder is opened as it is (Windows separators and drive letters mapped, names
-// matched without regard to case); a bare name is a built-in module, else a file in the
-// executable's folder.
+// matched without regard to case); a relative one is looked for in the executable's folder
+// first, then in the current folder. A bare name is a built-in module, else a module already
+// loaded under that file name, else a file in the executable's folder.
 HMODULE LoadLibraryW(LPCWSTR fileName);
 BOOL FreeLibrary(HMODULE module);
 FARPROC GetProcAddress(HMODULE module, LPCSTR name);
