@@ -1,13 +1,53 @@
 #include "host_main_form.h"
 
+#include "vcl/graphics.h"
 #include "win/strings.h"
 
 namespace host {
+
+namespace {
+
+// The tool-bar pictures every module's windows take from the host, by the position the modules
+// know them by.
+const char* const kToolBarImages[] = {
+    "nowy", "edytuj", "kopiuj", "usun", "odswiez", "szukaj", "filtr", "drukuj", "podglad", "eksport",
+    "kolumny", "zapisz", "zamknij", "pomoc", "ustawienia", "import", "w_gore", "w_dol", "pierwszy",
+    "ostatni", "dodaj_plik", "skanuj", "poczta", "kalendarz", "zaznacz", "odznacz"};
+
+void AddImageList(TComponent* owner, const char* name, int size, std::initializer_list<const char*> images)
+{
+    TImageList* list = New<TImageList>(owner);
+    list->SetName(name);
+    list->SetWidth(size);
+    list->SetHeight(size);
+    for (const char* image : images)
+        list->Add(image);
+}
+
+void AddToolBarList(TComponent* owner, const char* name, const char* variant, int size)
+{
+    TImageList* list = New<TImageList>(owner);
+    list->SetName(name);
+    list->SetWidth(size);
+    list->SetHeight(size);
+    for (const char* image : kToolBarImages)
+        list->Add(String(image) + variant);
+}
+
+}  // namespace
 
 THostMainForm::THostMainForm(TComponent* owner) : TForm(owner)
 {
     SetName("MainForm");
     SetCaption("Marvex");
+    for (const char* family : {"ilToBaGlowny", "ilToBaDodatk", "ilToBaFiltr", "ilToBaSzEdycjiNew"}) {
+        AddToolBarList(this, (String(family) + "Std").c_str(), "", 24);
+        AddToolBarList(this, (String(family) + "Szare").c_str(), "_szary", 24);
+        AddToolBarList(this, (String(family) + "Aktyw").c_str(), "_aktywny", 24);
+    }
+    AddImageList(this, "ilObrazkiDoLejkow", 16, {"lejek_pusty", "lejek_zaznaczony", "lejek_czesciowy"});
+    AddToolBarList(this, "SmallButtonsImageList", "_maly", 16);
+    AddToolBarList(this, "ilBlueSpeedButtons", "_niebieski", 16);
 }
 
 std::vector<ReceivedMessage> THostMainForm::Received() const

@@ -27,7 +27,11 @@ std::uintptr_t nextHandle = 0x100;
 
 std::mutex waitMutex;
 // Never destroyed: a finished detached thread may still be notifying while the process exits.
-std::condition_variable& waitCv = *new std::condition_variable;
+std::condition_variable& WaitCv()
+{
+    static auto* cv = new std::condition_variable;
+    return *cv;
+}
 
 class EventObject : public KernelObject {
 public:
@@ -100,7 +104,7 @@ bool ReleaseHandle(HANDLE handle)
 
 std::mutex& WaitMutex() { return waitMutex; }
 
-void NotifyWaiters() { waitCv.notify_all(); }
+void NotifyWaiters() { WaitCv().notify_all(); }
 
 void SuspensionPoint()
 {
@@ -108,7 +112,7 @@ void SuspensionPoint()
     if (!self)
         return;
     std::unique_lock lock(waitMutex);
-    waitCv.wait(lock, [&] { return self->suspendCount <= 0; });
+    WaitCv().wait(lock, [&] { return self->suspendCount <= 0; });
 }
 
 }  // namespace win::detail
@@ -198,7 +202,7 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds)
     win::Clock& clock = win::GetClock();
     std::uint64_t deadline = milliseconds == INFINITE ? UINT64_MAX : clock.TickMs() + milliseconds;
     std::unique_lock lock(WaitMutex());
-    if (!clock.WaitUntil(lock, waitCv, deadline, [&] { return object->Signalled(); }))
+    if (!clock.WaitUntil(lock, WaitCv(), deadline, [&] { return object->Signalled(); }))
         return WAIT_TIMEOUT;
     object->Consume();
     return WAIT_OBJECT_0;

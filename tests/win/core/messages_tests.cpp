@@ -2,6 +2,7 @@
 // destruction, cross-thread sends, keyboard translation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
