@@ -21,3 +21,26 @@ int AppMessageBox(const String& text, UINT flags, HWND owner)
 }
 
 int AppMessageBoxHwnd(HWND owner, const String& text, UINT flags) { return AppMessageBox(text, flags, owner); }
+
+int AppMessageBoxTopmost(const String& text, UINT flags) { return AppMessageBox(text, flags | MB_TOPMOST); }
+
+int ShowErrorMessage(const String& text) { return AppMessageBox(text, MB_TOPMOST | MB_ICONERROR); }
+
+int ShowWarningMessage(const String& text) { return AppMessageBox(text, MB_TOPMOST | MB_ICONWARNING); }
+
+int ShowInfoMessage(HWND owner, const String& text)
+{
+    return AppMessageBoxHwnd(owner, text, MB_TOPMOST | MB_ICONINFORMATION);
+}
+
+String FormatSaveErrorMessage(int code)
+{
+    return GetResourceText("Resstrings_IDS_ZapisZmianBlad2") + " " + GetResourceText("Resstrings_IDS_NrBledu") + " " +
+           IntToStr(code);
+}
+
+int ShowSaveErrorMessage(int code)
+{
+    return AppMessageBoxHwnd(Application ? Application->Handle() : nullptr, FormatSaveErrorMessage(code),
+                             MB_ICONWARNING);
+}

@@ -542,7 +542,8 @@ void TStrings::LoadFromFile(const String& fileName, const TEncoding* encoding)
     std::size_t bom = 0;
     const TEncoding* found = TEncoding::FromPreamble(bytes, bom);
     const TEncoding* use = found ? found : encoding ? encoding : TEncoding::Default();
-    encoding_ = found;
+    // Remembered for saving: the mark's encoding, else the one the caller read the file in.
+    encoding_ = found ? found : encoding;
     SetText(use->Decode(bytes.substr(bom)));
 }
 

@@ -46,6 +46,19 @@ TShiftState MouseShift(WPARAM w)
         s |= ssAlt;
     return s;
 }
+
+// Offers a dialog key to the controls under `parent`, depth first, until one takes it.
+bool OfferDialogKey(TWinControl* parent, TControl* skip, WORD key)
+{
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+        TControl* c = parent->Controls(i);
+        if (c != skip && c->Perform(CM_DIALOGKEY, key, 0) != 0)
+            return true;
+        if (auto* w = dynamic_cast<TWinControl*>(c); w && OfferDialogKey(w, skip, key))
+            return true;
+    }
+    return false;
+}
 }  // namespace
 
 // ---- TControl ----
@@ -116,9 +129,9 @@ TPoint TControl::ClientOrigin() const
         p.X += o.X;
         p.Y += o.Y;
     }
-    TRect client = ClientRect();
-    p.X += client.Left;
-    p.Y += client.Top;
+    TPoint offset = ClientOffset();
+    p.X += offset.X;
+    p.Y += offset.Y;
     return p;
 }
 
@@ -308,8 +321,9 @@ void TControl::WndProc(TMessage& message)
             bool wasPressed = pressed_;
             pressed_ = false;
             MouseUp(mbLeft, shift, p.X, p.Y);
-            if (wasPressed && ClientRect().Contains(p))
-                Click();
+            // The point is in client coordinates.
+            if (wasPressed && ::Rect(0, 0, ClientWidth(), ClientHeight()).Contains(p))
+                MouseClick();
             break;
         }
         case WM_RBUTTONUP:
@@ -477,7 +491,6 @@ void TWinControl::AlignControls()
     }
     alignPending_ = false;
     TRect area = ClientRect();
-    area = ::Rect(0, 0, area.Width(), area.Height());
     AdjustClientRect(area);
     // Children are placed in align order, and within one kind in the order of their position.
     for (TAlign kind : {alTop, alBottom, alLeft, alRight, alClient}) {
@@ -505,25 +518,21 @@ void TWinControl::AlignControls()
                 l = area.Left + m.Left;
                 t = area.Top + m.Top;
                 w = availableW;
-                area.Top += h + m.Top + m.Bottom;
                 break;
             case alBottom:
                 l = area.Left + m.Left;
                 t = area.Bottom - h - m.Bottom;
                 w = availableW;
-                area.Bottom -= h + m.Top + m.Bottom;
                 break;
             case alLeft:
                 l = area.Left + m.Left;
                 t = area.Top + m.Top;
                 h = availableH;
-                area.Left += w + m.Left + m.Right;
                 break;
             case alRight:
                 l = area.Right - w - m.Right;
                 t = area.Top + m.Top;
                 h = availableH;
-                area.Right -= w + m.Left + m.Right;
                 break;
             default:
                 l = area.Left + m.Left;
@@ -536,6 +545,23 @@ void TWinControl::AlignControls()
             TAlign keep = c->align_;
             c->align_ = alNone;
             c->SetBounds(l, t, w, h);
+            // A child may size itself while it is placed (an auto-sized label or panel): the
+            // remaining area follows the size it took.
+            switch (kind) {
+            case alTop: area.Top = c->Top() + c->Height() + m.Bottom; break;
+            case alBottom:
+                if (c->Height() != h)
+                    c->SetBounds(l, area.Bottom - c->Height() - m.Bottom, c->Width(), c->Height());
+                area.Bottom = c->Top() - m.Top;
+                break;
+            case alLeft: area.Left = c->Left() + c->Width() + m.Right; break;
+            case alRight:
+                if (c->Width() != w)
+                    c->SetBounds(area.Right - c->Width() - m.Right, t, c->Width(), c->Height());
+                area.Right = c->Left() - m.Left;
+                break;
+            default: break;
+            }
             c->align_ = keep;
         }
     }
@@ -635,13 +661,21 @@ void TWinControl::WndProc(TMessage& message)
             key = 0;
         if (key)
             KeyDown(key, shift);
+        if (message.Msg == WM_KEYDOWN && (key == VK_RETURN || key == VK_ESCAPE) &&
+            Perform(CM_WANTSPECIALKEY, key, 0) == 0) {
+            if (Perform(CM_DIALOGKEY, key, 0) != 0 || (form && OfferDialogKey(form, this, key)))
+                key = 0;
+        }
         message.WParam = key;
         return;
     }
     case WM_MOUSEWHEEL: {
         short delta = static_cast<short>(HIWORD(message.WParam));
         TPoint p = LParamToPoint(message.LParam);
-        if (!DoMouseWheel(KeyboardShiftState(), delta, p) && Parent())
+        // Result 1 tells the sender that a handler took the wheel.
+        if (DoMouseWheel(KeyboardShiftState(), delta, p))
+            message.Result = 1;
+        else if (Parent())
             message.Result = Parent()->Perform(message.Msg, message.WParam, message.LParam);
         return;
     }

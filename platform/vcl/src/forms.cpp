@@ -130,7 +130,13 @@ TRect TCustomForm::ClientRect() const
 {
     int b = BorderSize();
     int c = CaptionHeight();
-    return ::Rect(b, b + c, std::max(Width() - b, b), std::max(Height() - b, b + c));
+    return ::Rect(0, 0, std::max(Width() - 2 * b, 0), std::max(Height() - 2 * b - c, 0));
+}
+
+TPoint TCustomForm::ClientOffset() const
+{
+    int b = BorderSize();
+    return TPoint{b, b + CaptionHeight()};
 }
 
 void TCustomForm::SetFormStyle(TFormStyle style)
@@ -161,8 +167,8 @@ void TCustomForm::SetVisible(bool visible)
     if (visible) {
         if (Screen)
             Screen->SetActiveForm(this);
-        if (HandleAllocated() || formStyle_ == fsMDIChild)
-            SetForegroundWindow(Handle());
+        // Every shown form has its window.
+        SetForegroundWindow(Handle());
         DoShow();
     } else {
         if (Screen && Screen->ActiveForm() == this) {

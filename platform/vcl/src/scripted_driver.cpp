@@ -1,5 +1,6 @@
 #include "vcl/scripted_driver.h"
 
+#include "vcl/dialogs.h"
 #include "vcl/menus.h"
 
 void TScriptedDriver::OnModal(const String& form, ModalStep step)
@@ -146,7 +147,7 @@ bool TScriptedDriver::ExecuteDialog(TCommonDialog* dialog)
     DialogAnswer answer;
     {
         std::lock_guard g(mutex_);
-        dialogs_.push_back(ShownDialog{});
+        dialogs_.push_back(ShownDialog{dialog->ClassName(), dialog->DialogTitle(), false});
         if (dialogAnswers_.empty())
             return false;
         answer = std::move(dialogAnswers_.front());

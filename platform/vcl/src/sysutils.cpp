@@ -969,20 +969,36 @@ String Two(int v)
 
 String Char16(char16_t c) { return Narrow(std::u16string(1, c)); }
 
+// Whether an hour token is written on the 12-hour clock: the class library looks ahead from the
+// token to the next "a" outside quotes (am/pm, a/p, ampm) and stops at the next hour token.
+bool TwelveHourClockAfter(const String& format, std::size_t from)
+{
+    bool quoted = false;
+    for (std::size_t p = from; p < format.size(); ++p) {
+        char c = format[p];
+        if (c == '\'' || c == '"') {
+            quoted = !quoted;
+        } else if (!quoted && (c == 'h' || c == 'H')) {
+            return false;
+        } else if (!quoted && (c == 'a' || c == 'A')) {
+            String rest = UpperCase(format.substr(p, 5));
+            return rest.compare(0, 5, "AM/PM") == 0 || rest.compare(0, 3, "A/P") == 0 || rest.compare(0, 4, "AMPM") == 0;
+        }
+    }
+    return false;
+}
+
 void FormatInto(String& out, const String& format, TDateTime value, const TFormatSettings& fs, int depth)
 {
     WORD year, month, day, hour, minute, second, msec;
     DecodeDateTime(value, year, month, day, hour, minute, second, msec);
-    bool use12 = false;
-    {
-        String up = UpperCase(format);
-        use12 = up.find("AM/PM") != String::npos || up.find("A/P") != String::npos || up.find("AMPM") != String::npos;
-    }
     bool lastWasHour = false;
     std::size_t i = 0;
-    auto count = [&](char letter) {
+    // A run of the same character, as the class library counts it (case-sensitive: "Mm" is two
+    // runs).
+    auto count = [&]() {
         std::size_t n = 0;
-        while (i + n < format.size() && std::tolower(static_cast<unsigned char>(format[i + n])) == letter)
+        while (i + n < format.size() && format[i + n] == format[i])
             ++n;
         return n;
     };
@@ -1007,17 +1023,22 @@ void FormatInto(String& out, const String& format, TDateTime value, const TForma
             ++i;
             continue;
         }
+        // Every letter is a token; "m" right after an hour token is the minute.
+        bool minuteHere = false;
+        if (std::isalpha(static_cast<unsigned char>(c))) {
+            minuteHere = lc == 'm' && lastWasHour;
+            lastWasHour = lc == 'h';
+        }
         switch (lc) {
         case 'y': {
-            std::size_t n = count('y');
+            std::size_t n = count();
             out += n <= 2 ? Two(year % 100) : Format("%.4d", static_cast<int>(year));
             i += n;
-            lastWasHour = false;
             continue;
         }
         case 'm': {
-            std::size_t n = count('m');
-            if (lastWasHour && n <= 2) {
+            std::size_t n = count();
+            if (minuteHere) {
                 out += n == 1 ? std::to_string(minute) : Two(minute);
             } else if (n == 1) {
                 out += std::to_string(month);
@@ -1029,11 +1050,10 @@ void FormatInto(String& out, const String& format, TDateTime value, const TForma
                 out += fs.LongMonthNames[month - 1];
             }
             i += n;
-            lastWasHour = false;
             continue;
         }
         case 'd': {
-            std::size_t n = count('d');
+            std::size_t n = count();
             int dow = DayOfWeek(value) - 1;
             if (n == 1)
                 out += std::to_string(day);
@@ -1048,44 +1068,40 @@ void FormatInto(String& out, const String& format, TDateTime value, const TForma
             else if (depth < 2)
                 FormatInto(out, fs.LongDateFormat, value, fs, depth + 1);
             i += n;
-            lastWasHour = false;
             continue;
         }
         case 'h': {
-            std::size_t n = count('h');
+            std::size_t n = count();
             int h = hour;
-            if (use12) {
+            if (TwelveHourClockAfter(format, i + n)) {
                 h %= 12;
                 if (h == 0)
                     h = 12;
             }
             out += n == 1 ? std::to_string(h) : Two(h);
             i += n;
-            lastWasHour = true;
             continue;
         }
         case 'n': {
-            std::size_t n = count('n');
+            std::size_t n = count();
             out += n == 1 ? std::to_string(minute) : Two(minute);
             i += n;
-            lastWasHour = false;
             continue;
         }
         case 's': {
-            std::size_t n = count('s');
+            std::size_t n = count();
             out += n == 1 ? std::to_string(second) : Two(second);
             i += n;
-            lastWasHour = false;
             continue;
         }
         case 'z': {
-            std::size_t n = count('z');
+            std::size_t n = count();
             out += n >= 3 ? Format("%.3d", static_cast<int>(msec)) : std::to_string(msec);
             i += n;
             continue;
         }
         case 't': {
-            std::size_t n = count('t');
+            std::size_t n = count();
             if (depth < 2)
                 FormatInto(out, n == 1 ? fs.ShortTimeFormat : fs.LongTimeFormat, value, fs, depth + 1);
             i += n;

@@ -170,8 +170,6 @@ bool Variant::operator==(const Variant& other) const
     }
 }
 
-Variant Variant::OfType(TVarType type, const Variant& value) { return VarAsType(value, type); }
-
 String VarTypeAsText(TVarType type)
 {
     switch (type) {
@@ -211,42 +209,65 @@ String VarToStrDef(const Variant& v, const String& defaultValue)
     return v.IsNull() || v.IsEmpty() ? defaultValue : v.AsString();
 }
 
-Variant VarAsType(const Variant& v, TVarType type)
+Variant VarAsType(const Variant& v, TVarType type) { return Variant::OfType(type, v); }
+
+// The result has exactly the type asked for (a cast to Byte answers a Byte, to OleStr an
+// OleStr), as the class library's casts do; whole numbers out of the type's range do not convert.
+Variant Variant::OfType(TVarType type, const Variant& v)
 {
     if (v.Type() == type)
         return v;
     if (v.IsNull()) {
         if (type == varNull)
             return v;
-        throw EVariantTypeCastError("Could not convert variant of type (Null) into type (" + VarTypeAsText(type) + ")");
+        v.CastError(type);
     }
+    auto ranged = [&](std::int64_t low, std::int64_t high) {
+        std::int64_t i;
+        try {
+            i = v.AsInt64();
+        } catch (const EVariantTypeCastError&) {
+            v.CastError(type);
+        }
+        if (i < low || i > high)
+            v.CastError(type);
+        Variant r;
+        r.type_ = type;
+        r.i_ = i;
+        return r;
+    };
     switch (type) {
     case varEmpty: return Variant();
     case varNull: return Variant::Null();
-    case varSmallint: {
-        int i = v.AsInteger();
-        if (i < -32768 || i > 32767)
-            throw EVariantTypeCastError("Could not convert variant of type (" + VarTypeAsText(v.Type()) +
-                                        ") into type (Smallint)");
-        return Variant(static_cast<short>(i));
-    }
-    case varShortInt:
-    case varByte:
-    case varWord:
+    case varShortInt: return ranged(-128, 127);
+    case varByte: return ranged(0, 255);
+    case varSmallint: return ranged(-32768, 32767);
+    case varWord: return ranged(0, 65535);
     case varInteger: return Variant(v.AsInteger());
     case varLongWord: return Variant(static_cast<unsigned>(v.AsInt64()));
-    case varInt64:
-    case varUInt64: return Variant(static_cast<long long>(v.AsInt64()));
+    case varInt64: return Variant(static_cast<long long>(v.AsInt64()));
+    case varUInt64: {
+        Variant r(static_cast<long long>(v.AsInt64()));
+        r.type_ = varUInt64;
+        return r;
+    }
     case varSingle: return Variant(static_cast<float>(v.AsDouble()));
-    case varDouble:
-    case varCurrency: return Variant(v.AsDouble());
+    case varDouble: return Variant(v.AsDouble());
+    case varCurrency: {
+        // Fixed point with four decimals.
+        Variant r(std::nearbyint(v.AsDouble() * 10000.0) / 10000.0);
+        r.type_ = varCurrency;
+        return r;
+    }
     case varDate: return Variant(v.AsDateTime());
     case varBoolean: return Variant(v.AsBoolean());
     case varString: return Variant(AnsiString(v.AsString()));
-    case varOleStr:
+    case varOleStr: {
+        Variant r(v.AsString());
+        r.type_ = varOleStr;
+        return r;
+    }
     case varUString: return Variant(v.AsString());
-    default:
-        throw EVariantTypeCastError("Could not convert variant of type (" + VarTypeAsText(v.Type()) + ") into type (" +
-                                    VarTypeAsText(type) + ")");
+    default: v.CastError(type);
     }
 }

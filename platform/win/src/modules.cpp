@@ -276,8 +276,9 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name)
 HMODULE GetModuleHandleW(LPCWSTR moduleName)
 {
     std::lock_guard g(mtx);
+    Module& exe = ExecutableModule();
     if (!moduleName)
-        return Handle(&ExecutableModule());
+        return Handle(&exe);
     std::string name = win::Utf16ToUtf8(moduleName);
     bool bare = name.find_first_of("\\/") == std::string::npos;
     std::string wantCanonical = bare ? std::string() : Canonical(ModuleFileOf(name));

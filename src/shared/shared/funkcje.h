@@ -6,8 +6,11 @@
 // failure pass say so.
 #pragma once
 
+#include "vcl/guid.h"
 #include "vcl/vcl.h"
 #include "win/windows.h"
+
+class TField;
 
 // ---- the host and its sibling modules ----
 
@@ -45,6 +48,41 @@ bool IsReportRunnerHost();
 // Forgets the kept answer (tests that switch the executable).
 void ResetReportRunnerHostCache();
 
+// The handle of a library that the host keeps loaded for the process, asked of the host's loader
+// (`Kelmont.dll` `_Get_Funk_GetDLL`) by the library's full path; null when the host cannot give
+// one. The module never frees such a handle.
+HMODULE GetHostModuleHandle(const String& fullPath);
+
+// ---- application variant ----
+
+// The application variant of `revlin.dll` `_getAppVersion` (through the host's kept handle, else
+// loaded for the call); -1 when unavailable. Asked anew on every call.
+int GetAppVersionCode();
+bool IsAppVersion2();
+bool IsAppVersion3();
+bool IsAppVersion4();
+
+// ---- settings ----
+
+// A module switch of `Zoltrix.dll` by key and module code; Empty when the host cannot answer.
+Variant GetVariable(const String& key, const String& moduleCode);
+// A setting of `vorne.dll`: the user's own with a user id of 1 or more, else the global one. A
+// value that cannot be had as the default's type, and an unset (Null) one, give the default;
+// without the host the answer is Empty, not the default.
+Variant GetSetting(const String& key, const String& moduleCode, int userId, const Variant& defaultValue);
+// Converts `v` in place to the variant type `varType`. A text meant as a number whose decimal
+// mark is not the locale's gets its last non-digit character replaced by the locale's decimal
+// separator ("12.5" reads as 12.5 on a comma locale). Answers whether `v` now has the type.
+bool CoerceVariant(Variant& v, int varType);
+// The short date format of the process's format settings.
+String GetShortDateFormat();
+
+// ---- translated texts ----
+
+// The host's text for a resource-string key (`vorne.dll` `_DajRess`), with "Marvex" replaced by
+// the application's title when that differs; the key itself when the host has no text.
+String GetResourceText(const String& key);
+
 // ---- message boxes ----
 
 // The module's one message box: the application's title as caption, the caller's owner or else the
@@ -52,6 +90,45 @@ void ResetReportRunnerHostCache();
 // main window as WM_COPYDATA instead and the answer is 1.
 int AppMessageBox(const String& text, UINT flags, HWND owner = nullptr);
 int AppMessageBoxHwnd(HWND owner, const String& text, UINT flags);
+// On top of every window, owned by the application window.
+int AppMessageBoxTopmost(const String& text, UINT flags);
+// The error box: topmost, error icon, application window.
+int ShowErrorMessage(const String& text);
+// Topmost, warning icon, application window.
+int ShowWarningMessage(const String& text);
+// Topmost, information icon, the owner given (else the application window).
+int ShowInfoMessage(HWND owner, const String& text);
+
+// The message for an unexpected result code of a saving stored procedure: the texts of
+// "Resstrings_IDS_ZapisZmianBlad2" and "Resstrings_IDS_NrBledu" and the code, blank-separated.
+String FormatSaveErrorMessage(int code);
+// Shows that message in a warning box owned by the application window.
+int ShowSaveErrorMessage(int code);
+
+// ---- record key ----
+
+// One row of a list, independent of its position: the view's integer "id" and, where the view
+// has one, its "guid". A plain value, copied freely.
+struct SCheck {
+    int id = 0;
+    TGUID guid;
+
+    SCheck() = default;
+    explicit SCheck(int value) : id(value) {}
+    // The key of a data set's current row: the id field's value unless NULL, the guid field's
+    // value (the braced text form) unless NULL; either field may be null. A guid text that is not
+    // a GUID raises EConvertError.
+    SCheck(TField* idField, TField* guidField);
+
+    // No positive id and an all-zero GUID.
+    bool IsEmpty() const;
+    void Clear();
+    // Decided by the left-hand key: equal when its id is positive and the same as the other's,
+    // else when its GUID is not all zero and the same as the other's. Two empty keys differ.
+    bool operator==(const SCheck& other) const;
+    bool operator!=(const SCheck& other) const { return !(*this == other); }
+};
+static_assert(sizeof(SCheck) == 20, "SCheck is the 20-byte record the lists keep");
 
 // ---- version information ----
 
@@ -88,3 +165,22 @@ TDateTime GetFileDate(const String& path);
 // A module's FileVersion; for a report template (".rpt") the version from "DllList.txt" or from
 // the host's report module. "" when none can be had.
 String GetModuleVersion(const String& path);
+
+// ---- environment ----
+
+// True only on the NT platform, version 5.1 or 5.2, workstation product type (Windows XP,
+// including its 64-bit edition). The extended version record is asked for first, the plain one
+// when that fails (which tells no product type, so then false); false when both fail.
+bool IsWindowsXP();
+
+// ---- logs ----
+
+// Appends one line "message | function : line-1   file [ dd-MM-yyyy hh:mm:ss ]" to "debug.log" in
+// the host executable's folder; the source path is reduced to its file name. Never fails.
+void WriteDebugLog(const String& sourceFile, const String& functionName, int line, const String& message);
+// Appends one line to "Logs\ConnErr.log" in the host executable's folder (the folder is not
+// created). Raises EFCreateError when the file cannot be written.
+void LogConnectionError(const String& line);
+// Adds a line to a text file, rewriting it whole in its encoding (ANSI without a byte-order mark),
+// under an exclusive file lock so that concurrent writers lose no line. Raises EFCreateError.
+void AppendLineToFile(const String& line, const String& path);

@@ -251,9 +251,10 @@ TEST_F(ControlTest, ScreenCoordinatesAddUpThroughTheParents)
     panel->SetBounds(10, 20, 200, 100);
     TBox* inner = Box(panel, alNone);
     inner->SetBounds(5, 6, 10, 10);
-    TRect client = form->ClientRect();
+    TPoint offset = form->ClientOffset();
+    EXPECT_GT(offset.Y, offset.X);  // the caption bar lies above the client area
     TPoint origin = inner->ClientOrigin();
-    EXPECT_EQ(origin, Point(100 + client.Left + 10 + 5, 50 + client.Top + 20 + 6));
+    EXPECT_EQ(origin, Point(100 + offset.X + 10 + 5, 50 + offset.Y + 20 + 6));
     EXPECT_EQ(inner->ScreenToClient(inner->ClientToScreen(Point(3, 4))), Point(3, 4));
     EXPECT_EQ(GetParentForm(inner), form);
 }

@@ -293,3 +293,5 @@ private:
     std::vector<Item> items_;
     bool sorted_ = false;
 };
+
+#include "vcl/streams.h"

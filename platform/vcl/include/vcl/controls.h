@@ -36,6 +36,11 @@ constexpr UINT CM_BASE = 0xB000;
 constexpr UINT CM_MOUSEENTER = CM_BASE + 19;
 constexpr UINT CM_MOUSELEAVE = CM_BASE + 20;
 constexpr UINT CM_RELEASE = CM_BASE + 33;
+// Enter and Esc that the focused control does not want (it answers CM_WANTSPECIALKEY with 0) go
+// to the controls of its form as CM_DIALOGKEY (wParam = the key), the focused control first; a
+// control that acts on the key (a default or cancel button) answers 1.
+constexpr UINT CM_DIALOGKEY = CM_BASE + 5;
+constexpr UINT CM_WANTSPECIALKEY = CM_BASE + 62;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
@@ -72,6 +77,13 @@ using TMouseWheelEvent =
 using TKeyEvent = std::function<void(TObject* sender, WORD& key, TShiftState shift)>;
 using TKeyPressEvent = std::function<void(TObject* sender, char16_t& key)>;
 
+// Dragging with the mouse (the controls that support it start and end drags themselves).
+enum TDragMode { dmManual, dmAutomatic };
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+using TDragOverEvent =
+    std::function<void(TObject* sender, TObject* source, int x, int y, TDragState state, bool& accept)>;
+using TDragDropEvent = std::function<void(TObject* sender, TObject* source, int x, int y)>;
+
 // Margins kept around a control aligned with AlignWithMargins.
 struct TMargins {
     int Left = 3;
@@ -100,8 +112,11 @@ public:
     virtual void SetBounds(int left, int top, int width, int height);
     TRect BoundsRect() const { return ::Rect(left_, top_, left_ + width_, top_ + height_); }
 
-    // The client area: the whole control unless a class keeps a border or a caption around it.
+    // The client area, (0, 0) at its top left corner: the whole control unless a class keeps a
+    // border or a caption around it.
     virtual TRect ClientRect() const { return ::Rect(0, 0, width_, height_); }
+    // Where the client area's top left corner lies inside the control's bounds.
+    virtual TPoint ClientOffset() const { return TPoint{0, 0}; }
     int ClientWidth() const { return ClientRect().Width(); }
     int ClientHeight() const { return ClientRect().Height(); }
     void SetClientWidth(int v) { SetWidth(v + (width_ - ClientWidth())); }
@@ -184,6 +199,9 @@ protected:
     virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
     virtual void MouseMove(TShiftState shift, int x, int y);
     virtual void DblClick();
+    // A left button press and release on the control: Click() by default. Controls whose click
+    // means something else (a check box toggles, a list box selected on the press) override it.
+    virtual void MouseClick() { Click(); }
     virtual void Resize();
     // Where the client area lies inside the control's bounds, and how large it is.
     virtual void AdjustClientRect(TRect& rect) const { (void)rect; }

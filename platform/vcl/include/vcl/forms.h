@@ -126,6 +126,7 @@ public:
 
     // The client area inside the border and the caption bar.
     TRect ClientRect() const override;
+    TPoint ClientOffset() const override;
 
     // The control of this form that has the focus, or null.
     TWinControl* ActiveControl() const { return activeControl_; }

@@ -24,8 +24,8 @@ public:
         bool scripted = true;
     };
     struct ShownDialog {
-        String className;
-        String title;
+        String className;  // "TSaveDialog", "TBrowseForFolderDialog", ...
+        String title;      // the title the dialog shows (its own or the system's default)
         bool answered = false;
     };
     // What a modal step does to the form. Answer true when done with it (the step is used up);
