@@ -97,7 +97,7 @@ void TCustomComboBox::ItemsChanged(int kind, int index)
     }
     int rows = std::min(std::max(items_->Count(), 1), dropDownCount_);
     listTop_ = std::clamp(listTop_, 0, std::max(items_->Count() - rows, 0));
-    Invalidate();
+    // Filling a list item by item paints nothing; the next paint shows the items.
 }
 
 void TCustomComboBox::SetItemIndex(int index)
@@ -484,8 +484,8 @@ void TCustomListBox::ItemsChanged(int kind, int index)
         break;
     default: break;
     }
-    SetTopIndex(topIndex_);
-    Invalidate();
+    int rows = std::max(ClientHeight() / ItemHeight(), 1);
+    topIndex_ = std::clamp(topIndex_, 0, std::max(n - rows, 0));
 }
 
 int TCustomListBox::ItemIndex() const { return items_->Count() == 0 ? -1 : itemIndex_; }
