@@ -184,3 +184,42 @@ void LogConnectionError(const String& line);
 // Adds a line to a text file, rewriting it whole in its encoding (ANSI without a byte-order mark),
 // under an exclusive file lock so that concurrent writers lose no line. Raises EFCreateError.
 void AppendLineToFile(const String& line, const String& path);
+
+// ---- form and control styling ----
+
+// Restyles a window once when it is made: the background of the settings "czy_kolor_tla_formatek_KYV_4_0"
+// and "kolor_tla_formatek_KYV_4_0" (module "YRB"; without the switch the background stays the
+// system's COLOR_3DLIGHT and no background is set), the hint-inside mode of the maker's edits and,
+// in application variant 3, that variant's palette. A setting the host answers but that does not
+// convert (an unset one is Null) raises EVariantTypeCastError.
+void ApplyFormStyle(TComponent* component);
+// Restyles a component and then, in owner order, what it owns. `newLook` -1 asks IsAppVersion3.
+// Answers the top component's RestyleControl: true stops the walk before its owned components.
+bool RestyleComponentTree(TComponent* component, TColor colour, bool setBackground, int newLook = -1);
+// Restyles one component (class names compared exactly). Answers true when `setBackground` is on,
+// `newLook` off and the component already had the background colour.
+bool RestyleControl(TComponent* control, TColor colour, bool setBackground, bool newLook);
+// The label hint of the search edit of every maker's string tree directly owned by `component`.
+void SetSearchEditHints(TComponent* component);
+// Widens the drop-down list to `width` (at least the combo's width - 23), kept 23 pixels inside
+// the screen's right edge, plus 30; answers CB_SETDROPPEDWIDTH's result.
+LRESULT SetComboDropDownWidth(TCustomComboBox* combo, int width);
+// A drop-down as wide as the widest item in the combo's font.
+void FitComboDropDownWidth(TCustomComboBox* combo);
+// Name, size, colour, style (bold, italic) and character set of the list font settings ("lista_..."
+// of module "YRB"), converted as they come; a conversion that fails raises EVariantTypeCastError.
+void ApplyListFont(TFont* font);
+// Whether the control and every parent are loaded, enabled and (unless `ignoreVisibility`) visible.
+bool CanFocusControl(TControl* control, bool ignoreVisibility);
+// Whether a maker's combo box (TQVRComboBox or a descendant) owned anywhere below `component` has the focus.
+bool HasFocusedComboBox(TComponent* component);
+// Enables a button of the blue bar and colours its parent: the variant's blue when enabled,
+// clBtnFace when not.
+void SetBlueButtonEnabled(TControl* button, bool enabled);
+// Before Windows Vista the button's font turns 0xD28B56 under the mouse and 0xFFFFFF outside it.
+void InstallPreVistaHoverColours(TControl* button);
+// The bitmap takes the list's image size, is filled with its canvas's brush and gets image `index`.
+void DrawImageToBitmap(TCustomImageList* list, int index, TBitmap* bitmap);
+// A TSpeedButton's or TBitBtn's glyph from image `index` of `list` (null: "SmallButtonsImageList"
+// of the application's main form), with NumGlyphs 2; other buttons are left alone.
+void SetButtonGlyphFromImageList(TControl* button, int index, TCustomImageList* list = nullptr);

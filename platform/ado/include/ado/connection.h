@@ -14,6 +14,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -96,6 +97,9 @@ public:
     // Runs SQLite SQL as it stands (no translation): for the stored procedures of the host's
     // database, which run on the caller's connection inside its transaction.
     TSqlResult RunNative(const String& sql, const std::vector<Variant>& params = {});
+    // As RunNative, with ":name" parameters bound by name (the name without its ":"); a name the
+    // list lacks binds Null.
+    TSqlResult RunNamed(const String& sql, const std::vector<std::pair<String, Variant>>& named);
     // The row id of the last insert on this connection.
     std::int64_t LastInsertRowId() const;
     // The declared type of a view's computed column from the schema's column-type table, "" when
@@ -105,6 +109,11 @@ public:
     void RegisterDataSet(TCustomADODataSet* dataSet);
     void UnregisterDataSet(TCustomADODataSet* dataSet);
     int DataSetCount() const { return static_cast<int>(dataSets_.size()); }
+
+    // Raises EOleException with these provider errors, which the Errors collection then holds.
+    [[noreturn]] void FailWith(std::vector<TADOErrorInfo> errors, const String& message);
+    // Opens the connection when it is closed (a data set's open connects implicitly).
+    void EnsureOpen();
 
     // ---- test seams ----
 
@@ -120,12 +129,13 @@ public:
 private:
     friend int BusyHandler(void* self, int attempts);
 
-    [[noreturn]] void Fail(std::vector<TADOErrorInfo> errors, const String& message);
     [[noreturn]] void FailFromEngine(int code, const String& message);
     // Checks that the connection is open, not broken, still on its file, and that no failure is
     // injected; raises otherwise.
     void CheckUsable();
     bool SameFile() const;
+    TSqlResult RunStatements(const String& sql, const std::vector<Variant>& params,
+                             const std::vector<std::pair<String, Variant>>* named);
     void Disconnect();
 
     String connectionString_;
@@ -148,4 +158,7 @@ private:
     TADOErrors errors_;
     std::optional<std::pair<std::vector<TADOErrorInfo>, String>> injected_;
     std::vector<TCustomADODataSet*> dataSets_;
+    std::map<String, std::optional<std::vector<std::string>>> insertColumns_;
+    std::map<String, String> columnTypes_;
+    bool columnTypesLoaded_ = false;
 };
