@@ -81,26 +81,33 @@ void RestyleBoundLabel(TComponent* control)
         RemapTextColour(label->Font());
 }
 
+template <class T>
+void HintInsideOff(TComponent* control)
+{
+    if (auto* c = dynamic_cast<T*>(control))
+        c->SetFShowHintInside(false);
+}
+
 void SwitchOffHintInside(TComponent* control)
 {
     const String cls = control->ClassName();
     const String& name = control->Name();
+    // The search and address fields keep their designed setting.
     if (cls == "TQVREdit") {
-        // The search and address fields keep their designed setting.
         if (!IsOneOf(name, {"szukany_tekst", "szukany_kod", "adres_ulica", "adres_nrdomu", "adres_nrlokalu",
                             "adres_panstwo", "firma_ulica", "firma_nrdomu", "firma_nrlokalu", "firma_panstwo"}))
-            static_cast<TQVREdit*>(control)->SetFShowHintInside(false);
+            HintInsideOff<TQVREdit>(control);
     } else if (cls == "TQVRComboBox") {
         if (!IsOneOf(name, {"zakres_dat", "ktora_data", "adres_kodpocztowy", "adres_miasto", "firma_kodpocz",
                             "firma_miasto"}))
-            static_cast<TQVRComboBox*>(control)->SetFShowHintInside(false);
+            HintInsideOff<TQVRComboBox>(control);
     } else if (cls == "TQVRComboBoxnew") {
         if (name != "cb_miasto")
-            static_cast<TQVRComboBoxnew*>(control)->SetFShowHintInside(false);
+            HintInsideOff<TQVRComboBoxnew>(control);
     } else if (cls == "TQVRMemo") {
-        static_cast<TQVRMemo*>(control)->SetFShowHintInside(false);
+        HintInsideOff<TQVRMemo>(control);
     } else if (cls == "TQVRDateTimePickerEdit") {
-        static_cast<TQVRDateTimePickerEdit*>(control)->SetFShowHintInside(false);
+        HintInsideOff<TQVRDateTimePickerEdit>(control);
     }
 }
 
@@ -141,7 +148,7 @@ void ApplyVariantPalette(TComponent* component)
 
 // Sets a colour unless it is in place already; answers whether it was.
 template <class Get, class Set>
-bool Paint(TColor colour, Get get, Set set)
+bool PaintColour(TColor colour, Get get, Set set)
 {
     if (get() == colour)
         return true;
@@ -156,7 +163,7 @@ bool ApplyBackground(TComponent* component, TColor colour)
     if (!control)
         return false;
     auto paintColour = [&] {
-        return Paint(colour, [&] { return control->Color(); }, [&](TColor c) { control->SetColor(c); });
+        return PaintColour(colour, [&] { return control->Color(); }, [&](TColor c) { control->SetColor(c); });
     };
     const String cls = control->ClassName();
     const String& name = control->Name();
@@ -171,12 +178,12 @@ bool ApplyBackground(TComponent* component, TColor colour)
     if (cls == "TControlBar" || cls == "TRichEdit")
         return paintColour();
     if (cls == "TTabSet") {
-        auto* tabs = static_cast<TCustomTabSet*>(control);
-        return Paint(colour, [&] { return tabs->BackgroundColor(); }, [&](TColor c) { tabs->SetBackgroundColor(c); });
+        auto* tabs = dynamic_cast<TCustomTabSet*>(control);
+        return tabs && PaintColour(colour, [&] { return tabs->BackgroundColor(); }, [&](TColor c) { tabs->SetBackgroundColor(c); });
     }
     if (cls == "TStringGrid") {
-        auto* grid = static_cast<TCustomGrid*>(control);
-        return Paint(colour, [&] { return grid->FixedColor(); }, [&](TColor c) { grid->SetFixedColor(c); });
+        auto* grid = dynamic_cast<TCustomGrid*>(control);
+        return grid && PaintColour(colour, [&] { return grid->FixedColor(); }, [&](TColor c) { grid->SetFixedColor(c); });
     }
     if (control->Is<TCustomFrame>()) {
         control->SetColor(colour);
@@ -222,8 +229,9 @@ bool RestyleControl(TComponent* control, TColor colour, bool setBackground, bool
 {
     if (!control)
         return false;
-    if (control->ClassName() == "TScrollBox")
-        static_cast<TScrollBox*>(control)->SetParentBackground(true);
+    auto* box = dynamic_cast<TScrollBox*>(control);
+    if (box && box->ClassName() == "TScrollBox")
+        box->SetParentBackground(true);
     if (newLook)
         RestyleBorderColors(control);
     RestyleBoundLabel(control);
@@ -232,9 +240,8 @@ bool RestyleControl(TComponent* control, TColor colour, bool setBackground, bool
         ApplyVariantPalette(control);
     const bool alreadyInPlace = setBackground && ApplyBackground(control, colour);
     if (control->ClassName() == "TSpeedButton") {
-        auto* button = static_cast<TSpeedButton*>(control);
-        // XP's themed speed buttons are drawn two pixels taller.
-        if (button->Height() == 23 && button->Width() == 21 && IsWindowsXP()) {
+        auto* button = dynamic_cast<TSpeedButton*>(control);
+        if (button && button->Height() == 23 && button->Width() == 21 && IsWindowsXP()) {
             button->SetHeight(21);
             button->SetTop(button->Top() + 1);
         }
@@ -366,12 +373,14 @@ void SetButtonGlyphFromImageList(TControl* button, int index, TCustomImageList* 
         return;
     const String cls = button->ClassName();
     if (cls == "TSpeedButton") {
-        auto* speed = static_cast<TSpeedButton*>(button);
-        DrawImageToBitmap(list, index, speed->Glyph());
-        speed->SetNumGlyphs(2);
+        if (auto* speed = dynamic_cast<TSpeedButton*>(button)) {
+            DrawImageToBitmap(list, index, speed->Glyph());
+            speed->SetNumGlyphs(2);
+        }
     } else if (cls == "TBitBtn") {
-        auto* bit = static_cast<TBitBtn*>(button);
-        DrawImageToBitmap(list, index, bit->Glyph());
-        bit->SetNumGlyphs(2);
+        if (auto* bit = dynamic_cast<TBitBtn*>(button)) {
+            DrawImageToBitmap(list, index, bit->Glyph());
+            bit->SetNumGlyphs(2);
+        }
     }
 }

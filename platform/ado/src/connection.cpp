@@ -1,6 +1,8 @@
 #include "ado/connection.h"
 
 #include <algorithm>
+#include <cstring>
+#include <fstream>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -205,6 +207,15 @@ void TADOConnection::Open()
     if (native.empty() || ::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
         ::access(native.c_str(), R_OK | W_OK) != 0)
         unreachable();
+    // A file that is not a database is no server either. Its header tells, without the lock a
+    // query would need: a server answers a connection while its tables are locked.
+    {
+        std::ifstream file(native, std::ios::binary);
+        char header[16] = {};
+        file.read(header, sizeof header);
+        if (!file || std::memcmp(header, "SQLite format 3", 16) != 0)
+            unreachable();
+    }
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(native.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
         sqlite3_close_v2(db);
@@ -213,12 +224,6 @@ void TADOConnection::Open()
     sqlite3_extended_result_codes(db, 1);
     ado::RegisterSqliteExtensions(db);
     sqlite3_busy_handler(db, BusyHandler, this);
-    // A file that is not a database is no server either.
-    if (sqlite3_exec(db, "PRAGMA journal_mode=DELETE; SELECT count(*) FROM sqlite_master;", nullptr, nullptr,
-                     nullptr) != SQLITE_OK) {
-        sqlite3_close_v2(db);
-        unreachable();
-    }
     db_ = db;
     path_ = native;
     device_ = static_cast<unsigned long long>(st.st_dev);

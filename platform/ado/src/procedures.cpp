@@ -63,11 +63,14 @@ TSqlResult CallStoredProcedure(TADOConnection* connection, const String& command
         if (it != Registry().end())
             procedure = it->second;
     }
-    if (!procedure)
+    // The savepoint comes first: a broken or lost connection fails the call before anything else.
+    connection->RunNative("SAVEPOINT kyv_procedure");
+    if (!procedure) {
+        connection->RunNative("RELEASE kyv_procedure");
         connection->FailWith({EngineError(2812, "Could not find stored procedure '" + name + "'.")},
                              "Could not find stored procedure '" + name + "'.");
+    }
     TProcedureCall call(connection, parameters);
-    connection->RunNative("SAVEPOINT kyv_procedure");
     try {
         procedure(call);
     } catch (...) {

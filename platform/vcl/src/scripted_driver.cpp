@@ -112,8 +112,10 @@ bool TScriptedDriver::ModalIdle(TCustomForm* form)
         steps_.erase(it);
         lock.unlock();
         if (!action(form)) {
+            // Not done yet: the step waits for the next message or timer and is asked again.
             std::lock_guard again(mutex_);
             steps_.push_front(Step{form->Name().empty() ? form->ClassName() : form->Name(), action, false});
+            return false;
         }
         return true;
     }

@@ -223,3 +223,38 @@ void DrawImageToBitmap(TCustomImageList* list, int index, TBitmap* bitmap);
 // A TSpeedButton's or TBitBtn's glyph from image `index` of `list` (null: "SmallButtonsImageList"
 // of the application's main form), with NumGlyphs 2; other buttons are left alone.
 void SetButtonGlyphFromImageList(TControl* button, int index, TCustomImageList* list = nullptr);
+
+// ---- database access with retry and reconnect ----
+//
+// Result codes: 1 done; 1205 deadlock victim (after the last retry); -1205 command time-out,
+// only when the caller asks for time-outs to be told apart; -1 the server was lost and the user
+// chose to close the program (the host has been ended); -2 any other failure, logged; -3 a
+// connection-level failure (native error 0), logged.
+
+class TADOConnection;
+class TADOQuery;
+class TADOStoredProc;
+class TDataSet;
+
+// The host's shared connection from vorne.dll (_Baza); null without the module or its export.
+// An exception of the call passes on; the NoThrow form swallows it.
+TADOConnection* GetHostConnection();
+TADOConnection* GetHostConnectionNoThrow();
+// An unowned probe connection on the same server as `connection`: no login prompt, time-out 5 s,
+// default database "MarvexMDF", read committed, provider "SQLOLEDB.1".
+TADOConnection* NewProbeConnection(TADOConnection* connection);
+bool IsServerReachable(TADOConnection* connection);
+int OpenDataSetGuarded(TDataSet* dataSet, bool timeoutAsCode);
+int ExecQueryGuarded(TADOQuery* query, bool timeoutAsCode);
+int ExecProcGuarded(TADOStoredProc* procedure, bool timeoutAsCode);
+// The guarded operations with deadlock retry; ExecProcWithRetry retries only "PZapUst" and
+// "PZapDgtIw".
+int OpenDataSetWithRetry(TDataSet* dataSet, bool timeoutAsCode = false);
+int ExecQueryWithRetry(TADOQuery* query, bool timeoutAsCode = false);
+int ExecProcWithRetry(TADOStoredProc* procedure, bool timeoutAsCode = false);
+// Ends the first process of that executable name: 0 done, 1 none, 2 cannot open it, 3 no PSAPI,
+// 4 termination failed, 5 no system version, 6 unknown platform, 7 bad name, 8 PSAPI functions
+// missing, 9 listing failed, 10/12/13 Toolhelp missing, its functions missing, no snapshot.
+int KillProcessByName(const String& exeName);
+// Ends the host: the process this runs in when it is the host, else the first "StartKYV.exe".
+int KillHostProcess();

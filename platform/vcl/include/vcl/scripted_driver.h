@@ -29,7 +29,8 @@ public:
         bool answered = false;
     };
     // What a modal step does to the form. Answer true when done with it (the step is used up);
-    // false to be called again the next time the loop idles.
+    // false to wait: the loop then waits for its next message or timer (on the manual clock it
+    // moves to the next timer) and asks the step again.
     using ModalStep = std::function<bool(TCustomForm* form)>;
     using DialogAnswer = std::function<bool(TCommonDialog* dialog)>;
 
