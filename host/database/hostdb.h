@@ -51,7 +51,7 @@ TADOStoredProc* CreateProcedureTemplate(const String& templateName, TADOConnecti
 TADOQuery* CreateRightsQuery(TADOConnection* connection, TComponent* owner = nullptr);
 
 // What urbis.dll's _NewRecord does without asking the user: adds a visible Polish city
-// "Nowe miasto <n>" (the first n not yet taken) and answers its id. Runs on `connection`, inside
+// "Nowe miasto <n>" (n: the next number not yet taken) and answers its id. Runs on `connection`, inside
 // its transaction when one is open.
 int AddDemoCity(TADOConnection* connection);
 

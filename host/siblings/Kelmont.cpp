@@ -5,13 +5,32 @@
 
 #include "host_settings.h"
 #include "hostapi/siblings.h"
+#include "hostdb.h"
 #include "vcl/forms.h"
 #include "win/modules.h"
 
 namespace {
 
+std::mutex recordMutex;
 THostSharedRecord sharedRecord;
 NativeInt connErrWindow = 0;
+
+// The rights query runs on the host's shared connection, which vorne.dll beside this library
+// hands out. Without vorne.dll the record carries no query.
+TADOQuery* RightsQuery()
+{
+    if (sharedRecord.RightsQuery)
+        return sharedRecord.RightsQuery;
+    HMODULE vorne = LoadLibraryW(UnicodeString(win::ExecutableFolder() + "vorne.dll").c_str());
+    if (!vorne)
+        return nullptr;
+    auto baza = win::GetProc<decltype(&_Baza)>(vorne, "_Baza");
+    TADOConnection* connection = baza ? baza() : nullptr;
+    FreeLibrary(vorne);  // what it handed out stays valid
+    if (connection)
+        sharedRecord.RightsQuery = hostdb::CreateRightsQuery(connection);
+    return sharedRecord.RightsQuery;
+}
 
 std::mutex keptMutex;
 std::map<std::string, HMODULE> kept;
@@ -59,7 +78,12 @@ void GetKeyLanguage(UnicodeString& languageCode)
     languageCode = UnicodeString(host::HostSettings::Load().Text("Jezyk", "kod", "pl"));
 }
 
-THostSharedRecord* GetDane() { return &sharedRecord; }
+THostSharedRecord* GetDane()
+{
+    std::lock_guard g(recordMutex);
+    RightsQuery();
+    return &sharedRecord;
+}
 
 THostLoaderFunc _Get_Funk_GetDLL() { return &KeptModule; }
 

@@ -179,11 +179,14 @@ bool ApplyBackground(TComponent* component, TColor colour)
         return paintColour();
     if (cls == "TTabSet") {
         auto* tabs = dynamic_cast<TCustomTabSet*>(control);
-        return tabs && PaintColour(colour, [&] { return tabs->BackgroundColor(); }, [&](TColor c) { tabs->SetBackgroundColor(c); });
+        return tabs && PaintColour(
+                           colour, [&] { return tabs->BackgroundColor(); },
+                           [&](TColor c) { tabs->SetBackgroundColor(c); });
     }
     if (cls == "TStringGrid") {
         auto* grid = dynamic_cast<TCustomGrid*>(control);
-        return grid && PaintColour(colour, [&] { return grid->FixedColor(); }, [&](TColor c) { grid->SetFixedColor(c); });
+        return grid && PaintColour(
+                           colour, [&] { return grid->FixedColor(); }, [&](TColor c) { grid->SetFixedColor(c); });
     }
     if (control->Is<TCustomFrame>()) {
         control->SetColor(colour);

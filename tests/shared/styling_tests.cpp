@@ -180,8 +180,8 @@ TEST_F(StylingTest, TheConfiguredBackgroundLandsOnTheControlsThatTakeItAndOnNoOt
     EXPECT_EQ(w.summary->Color(), kDesigned);
     EXPECT_EQ(w.queue->Color(), kDesigned);
     EXPECT_EQ(w.derivedPanel->Color(), kDesigned);
-    for (TControl* c : std::initializer_list<TControl*>{w.scrollBox, w.label, w.edit, w.plainEdit, w.combo, w.plainCombo,
-                                                        w.memo, w.picker, w.tree, w.speedButton})
+    for (TControl* c : std::initializer_list<TControl*>{w.scrollBox, w.label, w.edit, w.plainEdit, w.combo,
+                                                        w.plainCombo, w.memo, w.picker, w.tree, w.speedButton})
         EXPECT_EQ(c->Color(), kDesigned) << c->Name();
     EXPECT_TRUE(w.scrollBox->ParentBackground());
     // Outside variant 3 labels keep their colours.
@@ -358,7 +358,9 @@ TEST_F(StylingTest, HintInsideIsSwitchedOffExceptForTheNamedSearchAndAddressFiel
 
 TEST_F(StylingTest, VariantThreeRemapsTheDesignedColoursOfEachClass)
 {
-    enum class K { Label, Combo, ComboNew, PlainCombo, Memo, QVRMemo, Edit, QVREdit, Picker, Spin, Tree, QVRTree, Panel, DerivedPanel };
+    enum class K {
+        Label, Combo, ComboNew, PlainCombo, Memo, QVRMemo, Edit, QVREdit, Picker, Spin, Tree, QVRTree, Panel, DerivedPanel
+    };
     struct Case {
         const char* what;
         K kind;

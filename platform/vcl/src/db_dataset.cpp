@@ -676,8 +676,51 @@ bool TDataSet::Locate(const String& keyFields, const Variant& keyValue, TLocateO
     TField* field = FieldByName(Trim(keyFields));
     DoBeforeScroll();
     int found = -1;
+    // A stored value of a data field compares as it stands, with the key converted once; the
+    // field's own conversions serve every other case.
+    enum class Fast { None, Number, Text } fast = Fast::None;
+    double keyNumber = 0;
+    String keyText;
+    bool ci = options & loCaseInsensitive;
+    if (!field->Calculated() && field->fieldNo_ > 0 && state_ != dsEdit && !keyValue.IsNull() && !keyValue.IsEmpty()) {
+        try {
+            if (IsTextKind(field)) {
+                fast = Fast::Text;
+                keyText = keyValue.AsString();
+            } else if (!(options & loPartialKey) && dynamic_cast<TNumericField*>(field) && !dynamic_cast<TBooleanField*>(field)) {
+                fast = Fast::Number;
+                keyNumber = keyValue.AsDouble();
+            }
+        } catch (const Exception&) {
+            fast = Fast::None;
+        }
+    }
+    std::size_t index = static_cast<std::size_t>(field->fieldNo_ - 1);
+    int prefixLength = fast == Fast::Text && (options & loPartialKey) ? Length(keyText) : -1;
     for (int pos = 0; pos < ViewCount() && found < 0; ++pos) {
-        TRowScope scope(this, view_[static_cast<std::size_t>(pos)]);
+        int row = view_[static_cast<std::size_t>(pos)];
+        if (fast != Fast::None) {
+            const std::vector<Variant>& values = store_[static_cast<std::size_t>(row)].values;
+            if (index >= values.size() || values[index].IsNull() || values[index].IsEmpty())
+                continue;
+            const Variant& v = values[index];
+            try {
+                bool match;
+                if (fast == Fast::Number)
+                    match = v.AsDouble() == keyNumber;
+                else if (prefixLength >= 0) {
+                    String text = v.AsString();
+                    match = Length(text) >= prefixLength &&
+                            vcl::CollateCompare(Copy(text, 1, prefixLength), keyText, ci) == 0;
+                } else
+                    match = vcl::CollateCompare(v.AsString(), keyText, ci) == 0;
+                if (match)
+                    found = pos;
+            } catch (const Exception&) {
+            }
+            continue;
+        }
+        TRowScope scope(this, row);
         if (Matches(field, keyValue, options))
             found = pos;
     }
