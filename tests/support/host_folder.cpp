@@ -79,6 +79,14 @@ std::string HostFolder::Read(const std::string& relative) const
     return ss.str();
 }
 
+std::string HostFolder::UseDemoDatabase()
+{
+    if (!fs::exists(BinFolder() + "baza/marvex.db"))
+        throw std::runtime_error("no demo database in " + BinFolder() + "baza (build kyv_demo_database)");
+    Copy("baza/marvex.db");
+    return File("baza/marvex.db");
+}
+
 bool HostFolder::Exists(const std::string& relative) const { return fs::exists(path_ + relative); }
 
 }  // namespace kyvtest

@@ -40,6 +40,9 @@ public:
     bool Exists(const std::string& relative) const;
     // Replaces "host.ini" with the given text.
     void WriteSettings(const std::string& iniText) { Write("host.ini", iniText); }
+    // A fresh copy of the demo database (build/bin/baza/marvex.db) as "baza/marvex.db", the file
+    // that vorne.dll opens by default. Answers its full path.
+    std::string UseDemoDatabase();
 
 private:
     std::string path_;
