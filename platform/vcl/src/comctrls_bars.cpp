@@ -89,45 +89,11 @@ void TStatusPanel::Assign(TPersistent* source)
 
 TStatusPanels::~TStatusPanels() = default;
 
-TStatusPanel* TStatusPanels::Add() { return Insert(Count()); }
 
-TStatusPanel* TStatusPanels::Insert(int index)
-{
-    index = std::clamp(index, 0, Count());
-    TStatusPanel* panel = New<TStatusPanel>(this);
-    items_.insert(items_.begin() + index, TOwned<TStatusPanel>(panel));
-    Changed();
-    return panel;
-}
 
-TStatusPanel* TStatusPanels::Items(int index) const
-{
-    if (index < 0 || index >= Count())
-        IndexError(index);
-    return items_[static_cast<std::size_t>(index)].get();
-}
 
-void TStatusPanels::Delete(int index)
-{
-    if (index < 0 || index >= Count())
-        IndexError(index);
-    items_.erase(items_.begin() + index);
-    Changed();
-}
 
-void TStatusPanels::Clear()
-{
-    items_.clear();
-    Changed();
-}
 
-int TStatusPanels::IndexOf(const TStatusPanel* panel) const
-{
-    for (std::size_t i = 0; i < items_.size(); ++i)
-        if (items_[i].get() == panel)
-            return static_cast<int>(i);
-    return -1;
-}
 
 void TStatusPanels::EndUpdate()
 {
@@ -776,45 +742,11 @@ int THeaderSection::Index() const { return collection_ ? collection_->IndexOf(th
 
 THeaderSections::~THeaderSections() = default;
 
-THeaderSection* THeaderSections::Add() { return Insert(Count()); }
 
-THeaderSection* THeaderSections::Insert(int index)
-{
-    index = std::clamp(index, 0, Count());
-    THeaderSection* section = New<THeaderSection>(this);
-    items_.insert(items_.begin() + index, TOwned<THeaderSection>(section));
-    Changed();
-    return section;
-}
 
-THeaderSection* THeaderSections::Items(int index) const
-{
-    if (index < 0 || index >= Count())
-        IndexError(index);
-    return items_[static_cast<std::size_t>(index)].get();
-}
 
-void THeaderSections::Delete(int index)
-{
-    if (index < 0 || index >= Count())
-        IndexError(index);
-    items_.erase(items_.begin() + index);
-    Changed();
-}
 
-void THeaderSections::Clear()
-{
-    items_.clear();
-    Changed();
-}
 
-int THeaderSections::IndexOf(const THeaderSection* section) const
-{
-    for (std::size_t i = 0; i < items_.size(); ++i)
-        if (items_[i].get() == section)
-            return static_cast<int>(i);
-    return -1;
-}
 
 void THeaderSections::Changed()
 {

@@ -70,42 +70,10 @@ int TListColumn::Index() const { return collection_ ? collection_->IndexOf(this)
 
 TListColumns::~TListColumns() = default;
 
-TListColumn* TListColumns::Add()
-{
-    TListColumn* column = New<TListColumn>(this);
-    items_.emplace_back(column);
-    Changed();
-    return column;
-}
 
-TListColumn* TListColumns::Items(int index) const
-{
-    if (index < 0 || index >= Count())
-        IndexError(index);
-    return items_[static_cast<std::size_t>(index)].get();
-}
 
-void TListColumns::Delete(int index)
-{
-    if (index < 0 || index >= Count())
-        IndexError(index);
-    items_.erase(items_.begin() + index);
-    Changed();
-}
 
-void TListColumns::Clear()
-{
-    items_.clear();
-    Changed();
-}
 
-int TListColumns::IndexOf(const TListColumn* column) const
-{
-    for (std::size_t i = 0; i < items_.size(); ++i)
-        if (items_[i].get() == column)
-            return static_cast<int>(i);
-    return -1;
-}
 
 void TListColumns::Changed()
 {

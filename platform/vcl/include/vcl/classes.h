@@ -7,6 +7,7 @@
 // frees what it owns, the last owned first, after its own destructor body has run.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -153,6 +154,57 @@ private:
     std::vector<TComponent*> components_;
     std::vector<TComponent*> freeNotifies_;
     int state_ = 0;
+};
+
+// ---- collections ----
+
+// A list of items that it owns, as the class library's collections hold theirs: each item is
+// made with the collection as its argument (TItem(TSelf*)). Changed() hears of every addition and
+// removal.
+template <class TItem, class TSelf>
+class TOwnedCollection : public TPersistent {
+public:
+    int Count() const { return static_cast<int>(items_.size()); }
+    // Raises EListError "List index out of bounds (n)".
+    TItem* Items(int index) const
+    {
+        if (index < 0 || index >= Count())
+            throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+        return items_[static_cast<std::size_t>(index)].get();
+    }
+    TItem* operator[](int index) const { return Items(index); }
+    TItem* Add() { return Insert(Count()); }
+    // Inserts a new item at a position clamped into the list.
+    TItem* Insert(int index)
+    {
+        index = std::max(0, std::min(index, Count()));
+        TItem* item = New<TItem>(static_cast<TSelf*>(this));
+        items_.insert(items_.begin() + index, TOwned<TItem>(item));
+        Changed();
+        return item;
+    }
+    void Delete(int index)
+    {
+        Items(index);
+        items_.erase(items_.begin() + index);
+        Changed();
+    }
+    void Clear()
+    {
+        items_.clear();
+        Changed();
+    }
+    int IndexOf(const TItem* item) const
+    {
+        for (std::size_t i = 0; i < items_.size(); ++i)
+            if (items_[i].get() == item)
+                return static_cast<int>(i);
+        return -1;
+    }
+
+protected:
+    virtual void Changed() {}
+    std::vector<TOwned<TItem>> items_;
 };
 
 // ---- encodings and string lists ----

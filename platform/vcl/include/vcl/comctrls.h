@@ -251,31 +251,23 @@ private:
     TStatusPanelBevel bevel_ = pbLowered;
 };
 
-class TStatusPanels : public TPersistent {
+class TStatusPanels : public TOwnedCollection<TStatusPanel, TStatusPanels> {
     KYV_CLASS(TStatusPanels, TPersistent)
 public:
     explicit TStatusPanels(TCustomStatusBar* statusBar) : statusBar_(statusBar) {}
     ~TStatusPanels() override;
 
-    TStatusPanel* Add();
-    TStatusPanel* Insert(int index);
-    int Count() const { return static_cast<int>(items_.size()); }
-    // Raises EListError out of range.
-    TStatusPanel* Items(int index) const;
-    TStatusPanel* operator[](int index) const { return Items(index); }
-    void Delete(int index);
-    void Clear();
-    int IndexOf(const TStatusPanel* panel) const;
     // Changes between these repaint once, at the end.
     void BeginUpdate() { ++updateCount_; }
     void EndUpdate();
     TCustomStatusBar* StatusBar() const { return statusBar_; }
 
+protected:
+    void Changed() override;
+
 private:
     friend class TStatusPanel;
-    void Changed();
     TCustomStatusBar* statusBar_;
-    std::vector<TOwned<TStatusPanel>> items_;
     int updateCount_ = 0;
     bool changed_ = false;
 };
@@ -519,27 +511,19 @@ private:
     bool allowClick_ = true;
 };
 
-class THeaderSections : public TPersistent {
+class THeaderSections : public TOwnedCollection<THeaderSection, THeaderSections> {
     KYV_CLASS(THeaderSections, TPersistent)
 public:
     explicit THeaderSections(TCustomHeaderControl* header) : header_(header) {}
     ~THeaderSections() override;
-    THeaderSection* Add();
-    THeaderSection* Insert(int index);
-    int Count() const { return static_cast<int>(items_.size()); }
-    // Raises EListError out of range.
-    THeaderSection* Items(int index) const;
-    THeaderSection* operator[](int index) const { return Items(index); }
-    void Delete(int index);
-    void Clear();
-    int IndexOf(const THeaderSection* section) const;
     TCustomHeaderControl* Owner() const { return header_; }
+
+protected:
+    void Changed() override;
 
 private:
     friend class THeaderSection;
-    void Changed();
     TCustomHeaderControl* header_;
-    std::vector<TOwned<THeaderSection>> items_;
 };
 
 using TSectionNotifyEvent = std::function<void(THeaderControl* headerControl, THeaderSection* section)>;
@@ -616,26 +600,19 @@ private:
     TAlignment alignment_ = taLeftJustify;
 };
 
-class TListColumns : public TPersistent {
+class TListColumns : public TOwnedCollection<TListColumn, TListColumns> {
     KYV_CLASS(TListColumns, TPersistent)
 public:
     explicit TListColumns(TCustomListView* owner) : owner_(owner) {}
     ~TListColumns() override;
-    TListColumn* Add();
-    int Count() const { return static_cast<int>(items_.size()); }
-    // Raises EListError out of range.
-    TListColumn* Items(int index) const;
-    TListColumn* operator[](int index) const { return Items(index); }
-    void Delete(int index);
-    void Clear();
-    int IndexOf(const TListColumn* column) const;
     TCustomListView* Owner() const { return owner_; }
+
+protected:
+    void Changed() override;
 
 private:
     friend class TListColumn;
-    void Changed();
     TCustomListView* owner_;
-    std::vector<TOwned<TListColumn>> items_;
 };
 
 class TListItem : public TPersistent {
