@@ -171,11 +171,16 @@ void ZapSzablTrasy(Call& c)
 {
     if (c.Forced())
         return;
-    Named v = {{"nazwa", c.Text("@nazwa")},         {"czas_jazdy", c.Float("@czas_jazdy")},
-               {"czas_przejazdu", c.Float("@czas_przejazdu")}, {"km", c.Int("@km")},
-               {"km_zagr", c.Int("@km_zagr")},      {"wsp_trasy", c.Float("@wsp_trasy")},
-               {"kolor", c.Int("@kolor")},          {"czy_duza", c.Int("@czy_duza")},
-               {"opis", c.Text("@opis")},           {"koszt_trasy", c.Float("@koszt_trasy")}};
+    Named v = {{"nazwa", c.Text("@nazwa")},
+               {"czas_jazdy", c.Float("@czas_jazdy")},
+               {"czas_przejazdu", c.Float("@czas_przejazdu")},
+               {"km", c.Int("@km")},
+               {"km_zagr", c.Int("@km_zagr")},
+               {"wsp_trasy", c.Float("@wsp_trasy")},
+               {"kolor", c.Int("@kolor")},
+               {"czy_duza", c.Int("@czy_duza")},
+               {"opis", c.Text("@opis")},
+               {"koszt_trasy", c.Float("@koszt_trasy")}};
     Variant id = c.Int("@id");
     if (v[0].second.IsNull())
         return c.Return(1);
@@ -362,8 +367,11 @@ void ZapDokPlik(Call& c)
     std::optional<long long> table = ParseWhole(tableText.AsString(), -32768, 32767);
     if (!table)
         return c.Return(1);
-    Named v = {{"T", Variant(static_cast<int>(*table))}, {"id_", recordId},  {"sciezka", path},
-               {"podkatalog", subfolder},                {"id_u", userId}};
+    Named v = {{"T", Variant(static_cast<int>(*table))},
+               {"id_", recordId},
+               {"sciezka", path},
+               {"podkatalog", subfolder},
+               {"id_u", userId}};
     if (id.IsNull()) {
         v.emplace_back("now", Call::Now());
         c.Changes("insert into dokument_plik (tabela, id_, sciezka, podkatalog, id_u, data_dodania)\n"

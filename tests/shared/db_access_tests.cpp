@@ -183,6 +183,8 @@ TADOErrorInfo Native(int n, const char* state = "42000")
     return e;
 }
 
+void PrintTo(const ClassifyCase& c, std::ostream* os) { *os << c.name; }
+
 class ClassifyTest : public DbAccessTest, public ::testing::WithParamInterface<ClassifyCase> {};
 
 TEST_P(ClassifyTest, TheProviderErrorsDecideTheResult)
@@ -401,6 +403,8 @@ struct KillCase {
 };
 
 const std::string kLongName(261, 'a');
+
+void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
 
 class KillTest : public ::testing::TestWithParam<KillCase> {
 protected:

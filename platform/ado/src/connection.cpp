@@ -452,6 +452,8 @@ TSqlResult TADOConnection::Run(const String& tsql, const std::vector<Variant>& p
     return result;
 }
 
+bool TADOConnection::InEngineTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
+
 std::int64_t TADOConnection::LastInsertRowId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
 
 String TADOConnection::ColumnTypeOf(const String&, const String& column)

@@ -15,7 +15,8 @@ bool TProcedureCall::HasParam(const String& name) const { return parameters_ && 
 
 void TProcedureCall::SetParam(const String& name, const Variant& value)
 {
-    if (TParameter* p = parameters_ ? parameters_->FindParam(name) : nullptr)
+    TParameter* p = parameters_ ? parameters_->FindParam(name) : nullptr;
+    if (p && (p->Direction() == pdOutput || p->Direction() == pdInputOutput))
         p->SetValue(value);
 }
 
@@ -64,9 +65,9 @@ TSqlResult CallStoredProcedure(TADOConnection* connection, const String& command
             procedure = it->second;
     }
     // The savepoint comes first: a broken or lost connection fails the call before anything else.
-    connection->RunNative("SAVEPOINT kyv_procedure");
+    connection->RunNative("SAVEPOINT kyv_procedura");
     if (!procedure) {
-        connection->RunNative("RELEASE kyv_procedure");
+        connection->RunNative("RELEASE kyv_procedura");
         connection->FailWith({EngineError(2812, "Could not find stored procedure '" + name + "'.")},
                              "Could not find stored procedure '" + name + "'.");
     }
@@ -74,14 +75,22 @@ TSqlResult CallStoredProcedure(TADOConnection* connection, const String& command
     try {
         procedure(call);
     } catch (...) {
-        try {
-            connection->RunNative("ROLLBACK TO kyv_procedure");
-            connection->RunNative("RELEASE kyv_procedure");
-        } catch (...) {
+        // A deadlock victim's transaction is already gone, and its savepoint with it; the
+        // provider errors of the failure must survive the clean-up.
+        if (connection->InEngineTransaction()) {
+            std::vector<TADOErrorInfo> errors;
+            for (int i = 0; i < connection->Errors()->Count(); ++i)
+                errors.push_back(connection->Errors()->Item(i));
+            try {
+                connection->RunNative("ROLLBACK TO kyv_procedura");
+                connection->RunNative("RELEASE kyv_procedura");
+            } catch (...) {
+            }
+            connection->Errors()->Set(std::move(errors));
         }
         throw;
     }
-    connection->RunNative("RELEASE kyv_procedure");
+    connection->RunNative("RELEASE kyv_procedura");
     if (parameters)
         for (int i = 0; i < parameters->Count(); ++i)
             if (parameters->Items(i)->Direction() == pdReturnValue)

@@ -86,6 +86,8 @@ public:
     void CommitTrans();
     void RollbackTrans();
     bool InTransaction() const { return inTransaction_; }
+    // Whether the engine is inside any transaction (the caller's, a batch's or a savepoint's).
+    bool InEngineTransaction() const;
 
     TADOErrors* Errors() { return &errors_; }
 

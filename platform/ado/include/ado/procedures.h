@@ -22,7 +22,8 @@ public:
     // The value of a parameter by name ("@id"); Null when the caller has no such parameter.
     Variant Param(const String& name) const;
     bool HasParam(const String& name) const;
-    // Sets an output (or input-output) parameter; nothing when the caller has none of that name.
+    // Sets an output or input-output parameter; nothing for an input parameter or when the caller
+    // has none of that name.
     void SetParam(const String& name, const Variant& value);
     void SetReturnValue(int code);
     int ReturnValue() const { return returnValue_; }
