@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "win/process.h"
+
 namespace {
 
 struct ColorIdent {
@@ -240,11 +242,13 @@ int TextHeightOf(const TFont& font) { return static_cast<int>(std::lround(std::a
 
 // ---- TCanvas ----
 
+// A canvas stands for a device context and a bitmap for a bitmap handle: the process's GDI objects.
 TCanvas::TCanvas() : font_(std::make_unique<TFont>()), brush_(std::make_unique<TBrush>()), pen_(std::make_unique<TPen>())
 {
+    win::GdiObjectCreated();
 }
 
-TCanvas::~TCanvas() = default;
+TCanvas::~TCanvas() { win::GdiObjectDeleted(); }
 
 HDC TCanvas::Handle() { return reinterpret_cast<HDC>(this); }
 
@@ -402,9 +406,9 @@ int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* rect, UINT format)
 
 // ---- pictures ----
 
-TBitmap::TBitmap() : canvas_(std::make_unique<TCanvas>()) {}
+TBitmap::TBitmap() : canvas_(std::make_unique<TCanvas>()) { win::GdiObjectCreated(); }
 
-TBitmap::~TBitmap() = default;
+TBitmap::~TBitmap() { win::GdiObjectDeleted(); }
 
 void TBitmap::Assign(TPersistent* source)
 {

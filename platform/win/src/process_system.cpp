@@ -1,6 +1,7 @@
 // The process systems behind the process functions: the real one over /proc and posix_spawn,
 // and the scripted fake for tests.
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -177,13 +178,12 @@ std::vector<ModuleInfo> MappedModules(pid_t pid, const std::string& exePath)
     return modules;
 }
 
-std::map<std::string, DWORDLONG> MemInfo()
+std::map<std::string, DWORDLONG> MemInfoValues(const std::string& text)
 {
     std::map<std::string, DWORDLONG> values;
-    std::ifstream in("/proc/meminfo");
+    std::istringstream in(text);
     std::string key;
     DWORDLONG kb = 0;
-    std::string unit;
     std::string line;
     while (std::getline(in, line)) {
         std::istringstream ls(line);
@@ -195,6 +195,8 @@ std::map<std::string, DWORDLONG> MemInfo()
     }
     return values;
 }
+
+std::atomic<DWORD> gdiObjects{0};
 
 class RealSystem : public ProcessSystem {
 public:
@@ -385,22 +387,16 @@ public:
 
     DWORD GuiResources(DWORD pid, DWORD flags) override
     {
-        if (pid == static_cast<DWORD>(::getpid()) && flags == GR_USEROBJECTS)
-            return static_cast<DWORD>(WindowCount());
-        return 0;
+        if (pid != static_cast<DWORD>(::getpid()))
+            return 0;
+        return flags == GR_USEROBJECTS ? static_cast<DWORD>(WindowCount()) : GdiObjectCount();
     }
 
     bool Memory(MemoryStatus& status) override
     {
-        auto values = MemInfo();
-        if (!values.count("MemTotal") || values["MemTotal"] == 0)
+        std::string text;
+        if (!ReadText("/proc/meminfo", text) || !ReadMemInfo(text, status))
             return false;
-        DWORDLONG avail = values.count("MemAvailable") ? values["MemAvailable"] : values["MemFree"];
-        status.totalPhys = values["MemTotal"];
-        status.availPhys = std::min(avail, status.totalPhys);
-        status.totalPageFile = status.totalPhys + values["SwapTotal"];
-        status.availPageFile = std::min(status.availPhys + values["SwapFree"], status.totalPageFile);
-        status.memoryLoad = static_cast<DWORD>((status.totalPhys - status.availPhys) * 100 / status.totalPhys);
         status.totalVirtual = 0x7FFFFFFE0000ULL;
         DWORDLONG used = 0;
         std::ifstream in("/proc/self/status");
@@ -427,6 +423,34 @@ std::shared_ptr<ProcessSystem>& Installed()
 }
 
 }  // namespace
+
+void GdiObjectCreated() { ++gdiObjects; }
+
+void GdiObjectDeleted() { --gdiObjects; }
+
+DWORD GdiObjectCount() { return gdiObjects.load(); }
+
+bool ReadMemInfo(const std::string& meminfoText, MemoryStatus& status)
+{
+    auto values = MemInfoValues(meminfoText);
+    auto value = [&values](const char* key) {
+        auto it = values.find(key);
+        return it == values.end() ? DWORDLONG(0) : it->second;
+    };
+    const DWORDLONG commitLimit = value("CommitLimit");
+    if (commitLimit == 0)
+        return false;
+    const DWORDLONG committed = value("Committed_AS");
+    status.totalPageFile = commitLimit;
+    // Linux may commit more than its limit (overcommit); Windows never shows more than none left.
+    status.availPageFile = committed < commitLimit ? commitLimit - committed : 0;
+    status.totalPhys = value("MemTotal");
+    DWORDLONG avail = values.count("MemAvailable") ? value("MemAvailable") : value("MemFree");
+    status.availPhys = std::min(avail, status.totalPhys);
+    status.memoryLoad =
+        status.totalPhys ? static_cast<DWORD>((status.totalPhys - status.availPhys) * 100 / status.totalPhys) : 0;
+    return true;
+}
 
 std::shared_ptr<ProcessSystem> RealProcessSystem()
 {

@@ -71,6 +71,8 @@ public:
 
 thread_local std::shared_ptr<ThreadObject> currentThread;
 std::atomic<int> runningThreads{0};
+std::atomic<bool> threadStartFails{false};
+std::atomic<bool> threadStartSuspended{false};
 
 }  // namespace
 
@@ -215,8 +217,12 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE start,
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+    if (threadStartFails.load()) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     auto object = std::make_shared<ThreadObject>();
-    object->suspendCount = (flags & CREATE_SUSPENDED) ? 1 : 0;
+    object->suspendCount = ((flags & CREATE_SUSPENDED) || threadStartSuspended.load()) ? 1 : 0;
     // The id is handed over through a promise: the creator may return, and its locals go, while
     // the new thread is still inside the hand-over.
     std::promise<DWORD> idPromise;
@@ -300,4 +306,6 @@ void CoUninitialize() {}
 
 namespace win {
 int RunningThreadCount() { return runningThreads.load(); }
+void SetThreadStartFailure(bool fail) { threadStartFails = fail; }
+void SetThreadStartSuspended(bool suspended) { threadStartSuspended = suspended; }
 }  // namespace win

@@ -6,6 +6,7 @@
 // failure pass say so.
 #pragma once
 
+#include "hostapi/report_job.h"
 #include "vcl/guid.h"
 #include "vcl/vcl.h"
 #include "win/windows.h"
@@ -258,3 +259,115 @@ int ExecProcWithRetry(TADOStoredProc* procedure, bool timeoutAsCode = false);
 int KillProcessByName(const String& exeName);
 // Ends the host: the process this runs in when it is the host, else the first "StartKYV.exe".
 int KillHostProcess();
+
+// ---- text, time and file helpers ----
+//
+// Digits are "0" to "9"; letters are the ASCII letters A-Z and a-z.
+
+// A duration in fifteenths of an hour (days * 360, as the editors keep it) as "H:MM"; with
+// `leadingZero` hours below 10 get a "0" ("01:30"). A negative value counts as 0; minutes round
+// half up and 60 of them carry into the hour (14.9999 gives "1:00").
+String FormatDuration(float value, bool leadingZero);
+// "H:MM" as minutes: the integer before the first ":" times 60 plus the integer of the two
+// characters after it. Raises EConvertError for a text without ":" or with a part that is not a
+// number.
+int ParseDuration(const String& text);
+// A date-time (days) rounded to a step of `stepMinutes`: down (tolerant of representation error)
+// or half up, symmetrically about zero. A step of 0 or less leaves the value as it is.
+double RoundTimeToMinutes(double value, int stepMinutes, bool roundDown);
+// Drops seconds and milliseconds, first adding a minute when the seconds are 30 or more
+// (`roundHalfUp`) or more than 30 (otherwise); minutes carry into the hour and the next day.
+void RoundToWholeMinute(TDateTime& value, bool roundHalfUp);
+
+// Replaces the Polish, Czech, Slovak, Hungarian, Romanian and German letters with diacritics by
+// their plain letters ("ß" by one "s"); every other character stays.
+String TransliterateDiacritics(const String& text);
+// The transliterated text with only its digits and letters, the `extra` character (0: none)
+// and, in application variant 2, "-".
+String KeepAlphanumericOnly(const String& text, char16_t extra = 0);
+// The text when it holds at least one digit or letter, else "".
+String ClearIfNoAlphanumeric(const String& text);
+// The text without \ / : * ? " < > |.
+String RemoveInvalidFileNameChars(const String& text);
+// The trimmed text before the first "(" when that stands at position 2 or later ("Praha (CZ)"
+// gives "Praha"); otherwise the text unchanged.
+String GetTextBeforeParenthesis(const String& text);
+// A form or component name without its "_digits" suffix ("abc_12" gives "abc"); "abc12" stays,
+// digits alone (and "_7") give "", the empty text gives "0".
+String StripNumericSuffix(const String& text);
+// Natural order: -1, 0 or 1. Runs of digits compare by length, then as text; other characters
+// one by one, by the user's locale, case-sensitively; a digit sorts before any other character
+// and the empty text before everything.
+int CompareNatural(const String& a, const String& b);
+// CompareNatural(a, b) < 0: the sort predicate of the filter drop-downs.
+bool NaturalLess(const String& a, const String& b);
+// An OnKeyPress filter for digit-only edits: swallows the key (sets it to 0) unless it is a digit
+// or Backspace, or Ctrl is held and the key is not a blank (so clipboard shortcuts still work).
+void FilterDigitKeyPress(char16_t& key);
+
+// Whether the folder exists and its drive or share answers. For a drive path the drive is probed
+// first (through "X:\sama_literka\"); an existing folder still counts as unavailable when the
+// last error after the probes is a network, bad-path, not-ready or missing-drive error.
+bool IsDirectoryAvailable(const String& path);
+// The shell's folder browser (file-system folders only, new dialog style) owned by `owner`,
+// preselecting `initialFolder` when it is given and available. Answers the chosen folder's path,
+// or "" when the user cancels, the choice has no file-system path or the shell's allocator is
+// not available.
+String BrowseForFolder(HWND owner, const String& title, const String& initialFolder);
+// True when the program registered for PDF files (asked for "test.pdf" in the host folder, made
+// empty when missing) is Adobe Reader of major version 10 or older; false on any failure.
+bool IsLegacyAdobeReaderDefault();
+
+// ---- report job ----
+//
+// The job a list print hands by value to the host's report module: `crystal_param` with its
+// `parm` and `field_info` rows, declared in hostapi/report_job.h because both sides share it.
+
+// ---- resource limit check ----
+
+// Whether another window may open: the GDI and USER objects of the own process (limits of
+// `Kelmont.dll`, else 10000) and of all processes (32768), each less 1500 + `reserve`, and the use
+// of the system's page file (90 percent, 88 with a positive reserve). When there is no room and
+// `show` is set, the translated "Resstrings_IDS_limit_zakladek" is shown as an error box.
+bool CheckResourceLimits(int reserve, bool show);
+
+// ---- mail ----
+//
+// Documents go to the user's mail program on a thread of their own, since the program's compose
+// window may stay open for long. Nothing is reported back: a missing mail library, a failed
+// logon, a cancelled or failed send all end the thread quietly.
+
+// One mail job; the constructor sets every field (texts and list empty, flags false, integers 0).
+struct dsll {
+    String address;                   // the recipient's e-mail address
+    String subject;
+    String body;                      // the message text
+    std::vector<String> attachments;  // full paths of the documents to attach, in order
+    // Not used by the mail thread.
+    bool flag1, flag2, flag3;
+    std::int32_t int1, int2;
+    String text1, text2;
+
+    dsll();
+};
+
+// The named manual-reset event of the mail hand-over, created by the attached-documents unit.
+// Every mail thread signals it once it has its copy of a job, for starters that wait on it.
+inline constexpr const char16_t* MailHandOverEventName = u"event dravo mail";
+// How long a starter waits for its thread to take the job (50 minutes).
+constexpr DWORD MailHandOverTimeoutMs = 3000000;
+
+// Starts a mail thread for `job` and waits until that thread has copied it. The wait is on a
+// signal of this job's own, never on the shared named event, so the job may be freed or changed
+// as soon as this returns, whatever other starters do with that event. Answers true when the
+// thread took the job; false at once when no thread can be started, and false after
+// MailHandOverTimeoutMs when the thread has not taken it by then (it then never will). With
+// `thread` the started thread's handle is handed out for the caller to close (null when none
+// started); otherwise it is closed here.
+bool StartMailThread(const dsll& job, HANDLE* thread = nullptr);
+
+// The mail thread's routine; its parameter is the hand-over StartMailThread makes, not a bare
+// job. It copies the job, signals its starter and then the named event, and offers the message
+// through Simple MAPI ("MAPI32.DLL", texts in the ANSI code page): the compose dialog with one
+// "To" recipient ("_" without an address when the job has none) and the attachments. Answers 0.
+DWORD SendMailThreadProc(LPVOID handOver);

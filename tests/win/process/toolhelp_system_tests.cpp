@@ -309,7 +309,7 @@ TEST(RealSystem, AnswersForTheOwnProcessAndTheMachine)
     ASSERT_TRUE(GlobalMemoryStatusEx(&status));
     EXPECT_GT(status.ullTotalPhys, 0u);
     EXPECT_LE(status.ullAvailPhys, status.ullTotalPhys);
-    EXPECT_GE(status.ullTotalPageFile, status.ullTotalPhys);
+    EXPECT_GT(status.ullTotalPageFile, 0u);  // the commit limit, which may be below the memory
     EXPECT_LE(status.ullAvailPageFile, status.ullTotalPageFile);
     EXPECT_LE(status.dwMemoryLoad, 100u);
 

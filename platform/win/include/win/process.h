@@ -335,11 +335,23 @@ public:
     virtual void HandleClosed() {}
 };
 
-// The system over /proc. Modules are the files mapped into a process (/proc/PID/maps); GDI
-// objects are 0, USER objects of the own process are its live windows. Memory comes from
-// /proc/meminfo (the page-file figures are physical memory and swap together). The version is
-// Windows 10.
+// The system over /proc. Modules are the files mapped into a process (/proc/PID/maps); the own
+// process's USER objects are its live windows (WindowCount) and its GDI objects the live drawing
+// objects (GdiObjectCount); other processes have none. Memory comes from /proc/meminfo
+// (ReadMemInfo). The version is Windows 10.
 std::shared_ptr<ProcessSystem> RealProcessSystem();
+
+// The drawing objects the class library holds now (canvases and bitmaps), which the real system
+// answers as the own process's GDI objects; the class library reports each it makes and frees.
+void GdiObjectCreated();
+void GdiObjectDeleted();
+DWORD GdiObjectCount();
+
+// The memory status from the text of /proc/meminfo, as Windows counts the page file: its total is
+// the commit limit ("CommitLimit") and what is available the limit less the commit charge
+// ("Committed_AS", none when that exceeds the limit). Physical memory is "MemTotal" and
+// "MemAvailable" (else "MemFree"). False without a commit limit or with one of 0.
+bool ReadMemInfo(const std::string& meminfoText, MemoryStatus& status);
 
 // A scripted process list for tests.
 class FakeProcessSystem : public ProcessSystem {

@@ -52,4 +52,10 @@ namespace win {
 // The thread ids of threads started by CreateThread that are still running (for tests that
 // check that a worker has ended).
 int RunningThreadCount();
+// Makes every later CreateThread fail (null, last error ERROR_NOT_ENOUGH_MEMORY) until switched
+// off again, as when the system can start no more threads (for tests).
+void SetThreadStartFailure(bool fail);
+// Makes every later CreateThread start its thread suspended, as CREATE_SUSPENDED does, until
+// switched off again: a test can then hold a thread that it cannot reach before it is started.
+void SetThreadStartSuspended(bool suspended);
 }  // namespace win
