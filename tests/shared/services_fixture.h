@@ -12,6 +12,25 @@
 
 namespace sharedtest {
 
+// Records the drop-down widths a combo box is asked for.
+struct DroppedWidthProbe {
+    explicit DroppedWidthProbe(TControl* control) : control_(control), previous_(control->WindowProc)
+    {
+        control->WindowProc = [this](TMessage& m) {
+            if (m.Msg == CB_SETDROPPEDWIDTH)
+                asked.push_back(static_cast<int>(m.WParam));
+            previous_(m);
+        };
+    }
+    ~DroppedWidthProbe() { control_->WindowProc = previous_; }
+    std::vector<int> asked;
+
+private:
+    TControl* control_;
+    TWndMethod previous_;
+};
+
+
 inline std::vector<std::string> SiblingModules()
 {
     return {"vorne.dll", "Kelmont.dll", "Zoltrix.dll", "revlin.dll"};

@@ -12,6 +12,7 @@
 namespace {
 
 using sharedtest::ServicesTest;
+using sharedtest::DroppedWidthProbe;
 
 constexpr TColor kBackground = 0xEAF0F7;
 constexpr TColor kVariantRed = 0x2B0CCA;
@@ -546,23 +547,6 @@ TEST_F(StylingTest, TheDirectlyOwnedMakersTreesGetTheSearchHint)
 }
 
 // ---- drop-down widths ----
-
-struct DroppedWidthProbe {
-    explicit DroppedWidthProbe(TControl* control) : control_(control), previous_(control->WindowProc)
-    {
-        control->WindowProc = [this](TMessage& m) {
-            if (m.Msg == CB_SETDROPPEDWIDTH)
-                asked.push_back(static_cast<int>(m.WParam));
-            previous_(m);
-        };
-    }
-    ~DroppedWidthProbe() { control_->WindowProc = previous_; }
-    std::vector<int> asked;
-
-private:
-    TControl* control_;
-    TWndMethod previous_;
-};
 
 TEST_F(StylingTest, TheDropDownIsAtLeastTheComboLessTwentyThreeAndStaysInsideTheScreen)
 {

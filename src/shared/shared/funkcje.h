@@ -54,6 +54,50 @@ void ResetReportRunnerHostCache();
 // one. The module never frees such a handle.
 HMODULE GetHostModuleHandle(const String& fullPath);
 
+class TCustomADODataSet;
+
+// The logged-in user's id (`Kelmont.dll` `GetIdu`); 0 without the host.
+int GetCurrentUserId();
+// The user's login and display name from the host's user list ("select * from VListaU where
+// uid=:id_u" on the host's connection); "" without `vorne.dll` or `_Baza`, and the name is ""
+// for the host's built-in "(StandardUser)". These two catch nothing: a query that cannot be
+// opened raises when its field is read.
+String GetCurrentUserLogin();
+String GetCurrentUserName();
+// The user's language id for queries and procedures; 2 without the host or when it raises.
+int GetUserLanguageId();
+// The user's language code; "pl" means the module's own texts, "" without the host.
+String GetUserLanguageCode();
+
+// The host's main help (topic -1); `window` is not used. Answers true.
+bool ShowHelp(TWinControl* window);
+// Opens the host's help at a topic: 1 when `Kelmont.dll` loads (also when it has no help to
+// open), 0 when it cannot be loaded.
+int OpenMainHelp(int topic);
+// Adds to `forms` the open editor forms the host knows to belong to the list control; nothing
+// without the host's function.
+void FindSubordinateForms(TControl* listControl, std::vector<TForm*>& forms);
+// The host's company data (`vorne\saldor_new\gen_hub.dll`, kept handle) is refreshed for a
+// company, or one company dictionary by name; nothing without the module.
+void RefreshCompanies(int companyId);
+void RefreshCompanyDictionary(UnicodeString* dictionaryName);
+
+// The user's right to a module by its file name: from `rights` when that is open (filtered to
+// the module; the filter stays), else from the host's rights query; always 1 in application
+// variants 2 and 3; -1 when the host cannot tell or has no row. The host's rights query gets its
+// fourth line back on every path.
+int GetModuleRight(const String& moduleName, TCustomADODataSet* rights = nullptr);
+// Adds a record through another module's `_NewRecord`, the module reached through the host's kept
+// handle. `control` (may be null) is disabled with the hourglass cursor meanwhile and is
+// re-enabled with its cursor back in every case; `flag` is not used. Answers what `_NewRecord`
+// answers (a positive value is the new record's id), or: -6 an empty (or blank) name or path,
+// -5 no right to the module, -4 no such file, -3 no kept handle, -7 no `_NewRecord`, -2 an
+// exception in the lookup or the call.
+int CallModuleNewRecord(const String& moduleName, const String& modulePath, TControl* control, bool flag);
+// CallModuleNewRecord, and a warning box (captioned with the application's title + " - ERROR",
+// owned by the application window) for each of its failure codes.
+int NewRecord(const String& moduleName, const String& modulePath, TControl* control, bool flag);
+
 // ---- application variant ----
 
 // The application variant of `revlin.dll` `_getAppVersion` (through the host's kept handle, else
@@ -260,6 +304,61 @@ int KillProcessByName(const String& exeName);
 // Ends the host: the process this runs in when it is the host, else the first "StartKYV.exe".
 int KillHostProcess();
 
+// ---- SQL helpers and data-set utilities ----
+
+class TParameters;
+class TQVRADODataSet;
+
+// Restyles `owner` (search-edit hints, then the form style) and wires its directly owned ADO
+// components, by exact class name, to the host's connections: a TADOQuery named "kwerkaSpeed..."
+// to the second connection, other TADOQuery, TADOStoredProc, TADODataSet, TQVRADODataSet and
+// TADOCommand components to the main one (`*conn` when given and set, else `vorne.dll` `_Baza`);
+// frames are handled the same way, recursively. Subclasses of those classes are left alone.
+// Answers 0 (the main connection is stored into `*conn` when `conn` is given), 1 when there is no
+// main connection, -1 without `vorne.dll`, or the system's last error code when the host's call
+// raised.
+int AttachDataComponents(TComponent* owner, TADOConnection** conn = nullptr);
+
+// One-shot statements on `connection`, else on the host's connection; ":" in the text is never
+// a parameter. ExecuteSql answers ExecQueryWithRetry's code, 0 when an exception escaped or
+// there is no connection. SelectInt answers the field's value, 0 for Null or any failure;
+// SelectText the field's text, "0" for any failure.
+int ExecuteSql(const String& sql, TADOConnection* connection = nullptr, bool timeoutAsCode = false);
+int SelectInt(const String& sql, const String& fieldName, TADOConnection* connection = nullptr);
+String SelectText(const String& sql, const String& fieldName, TADOConnection* connection = nullptr);
+
+// " convert(datetime,'yyyy-mm-dd hh:nn:ss',120) ", blanks included, for pasting into SQL.
+String FormatSqlDateTime(TDateTime value);
+
+// Makes the row with that key current. True at once when the data set is closed or already on
+// it; false when it is empty or has no such row.
+bool LocateById(TDataSet* dataSet, int id, const String& keyField);
+// As LocateById by the key's id; a key with id 0 goes by its GUID in the field "guid", and a key
+// with neither is true without moving.
+bool LocateByKey(TDataSet* dataSet, const SCheck& key, const String& keyField);
+
+// Whether a parameter of exactly that name (case-sensitive) exists.
+bool HasParameter(const TParameters* params, const String& name);
+// Copies connection, cursor type, lock type and command text, and adds a copy of every source
+// parameter (name, data type, direction, precision, size; not its value). Answers 0.
+int CloneAdoDataSet(TCustomADODataSet* target, const TCustomADODataSet* source);
+// A stored procedure owned by `owner` made from a template of the module's `_Procedura`, into
+// `*out` (null until made). Answers 0 (also when the module has no `_Procedura`: `*out` stays
+// null), 1 for a null module handle, or the system's last error code when the template is missing
+// or cannot be copied (the procedure then stays made).
+int CreateModuleProcedure(HMODULE* module, const String& templateName, TComponent* owner, TADOStoredProc** out);
+// The display format of every numeric source field that has one goes to the target's numeric
+// field of the same name. Answers 0.
+int CopyDisplayFormats(TDataSet* target, const TQVRADODataSet* source);
+
+// The company's folder name: its short name, else the first 30 characters of its name, kept to
+// digits and letters (KeepAlphanumericOnly); "" on any failure.
+String GetCompanyShortName(int companyId);
+// The control period of the active company (module switch "aktywna_firma" of "YRB") on
+// `connection`: 1 with `from` and `to` set, 0 (outputs untouched) without a row or when the
+// switch is not a whole number. A failing query or date conversion raises.
+int GetCompanyControlPeriod(TDateTime& from, TDateTime& to, TADOConnection* connection);
+
 // ---- text, time and file helpers ----
 //
 // Digits are "0" to "9"; letters are the ASCII letters A-Z and a-z.
@@ -371,3 +470,55 @@ bool StartMailThread(const dsll& job, HANDLE* thread = nullptr);
 // through Simple MAPI ("MAPI32.DLL", texts in the ANSI code page): the compose dialog with one
 // "To" recipient ("_" without an address when the job has none) and the attachments. Answers 0.
 DWORD SendMailThreadProc(LPVOID handOver);
+
+// ---- window translation ----
+
+// Translates a form or frame once when it is made. In every language: the search hints and the
+// form style (SetSearchEditHints, ApplyFormStyle). For a user whose language is not "pl" then
+// the host's translation rows ("PPobTlumacz;1") of the module file `moduleName` for the windows
+// whose row names fit `target` (its name occurs in the row's window, or the row's window is its
+// class or its parent class without the "T"): each row sets one published property of a component
+// of the window, or of a component inside one of its frames (class name containing "frame"), or
+// of the window itself (its name without a "_digits" suffix), and the component's position, size
+// and visibility where the row gives them. Rows of the parent class set texts only; a row naming
+// a frame never sets its "Caption"; a TListView takes no text; "%n" in a text is a line feed and
+// "%s" a blank; a window's own row sets its client size unless it is an MDI child. A property the
+// component has not is skipped; a value that does not convert ends the translation. Never fails.
+void TranslateForm(const String& moduleName, TComponent* target);
+
+// ---- combo boxes filled from queries ----
+
+// The object of a combo box item that carries an integer (a record id) instead of an object.
+inline TObject* IntegerObject(NativeInt value) { return reinterpret_cast<TObject*>(value); }
+inline NativeInt ObjectInteger(const TObject* object) { return reinterpret_cast<NativeInt>(object); }
+
+// The number of characters at the start of `text` that are a blank, "!", '"', "#", "$", "%", "&"
+// or "'" (the characters that sort before digits and letters).
+int CountLeadingSpecialChars(const String& text);
+// Refills a TQVRComboBox or TQVRComboBoxnew (other combo boxes are left alone) from `query`,
+// reopened through OpenDataSetWithRetry with its linked controls disabled: one item per row, the
+// text field's text with the id field's integer as its object (IntegerObject), handed to the
+// combo in one assignment; a TQVRComboBox's drop-down is fitted to the widest text. With
+// `addNoneItem` the item "(" + the lower-cased text of "Resstrings_IDS_RapBrak" + ")", without an
+// object, goes first (after blanks in a sorted combo, so that it still sorts first) and is
+// selected. The hourglass shows meanwhile. A failure (a field the query has not) passes on; the
+// screen cursor and the query's controls are restored however the fill ends.
+void FillComboFromQuery(TDataSet* query, const String& textField, const String& idField, bool closeAfterwards,
+                        bool addNoneItem, TCustomComboBox* combo);
+
+// ---- delete confirmation ----
+
+// Removes every line that repeats an earlier one (exactly, case-sensitively). When one was
+// removed the text is rebuilt with CR LF after every line; otherwise it stays as it was.
+void RemoveDuplicateLines(String& text);
+// Whether a record may be deleted, from the answer of the linked-record check `checkProcedure`
+// ("PCanDel;1", already run once; its @odp is `answer`): "blocking^warning", entries separated by
+// ";". An empty answer allows the deletion. A user without the right "upr_usun_rekord_powiaz"
+// (module "YRB") is refused while something blocks and else asked whether to delete despite the
+// warnings. With the right the check runs again forced (@czy_wymuszenie 1, unless the procedure
+// is a "PUsunU;" one): what still blocks refuses, else the user is asked. A forced run that fails
+// refuses with the first answer's blocking entries. Every box is topmost; `owner` is not used;
+// `messageKey` (when not empty) is the key of the refusal's first line. Failures to read the
+// setting or the answer pass on.
+bool ConfirmRecordDeletion(const String& answer, TADOStoredProc* checkProcedure, HWND owner,
+                           const String& messageKey);

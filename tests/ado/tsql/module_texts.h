@@ -282,7 +282,7 @@ inline std::vector<ModuleText> AllModuleTexts()
         {"fit done insert", FitDoneInsertSql("lista_wirsaki_form_", 5)},
         {"summary, route list with phrase",
          BuildSummarySql(RouteListSql(), {"km"}, PhraseCondition({"nazwa", "#id"}, "kraków", false))},
-        {"summary, spec example", BuildSummarySql("select * from VListaZlecen order by nazwa", {"km"}, "id > 5")},
+        {"summary, documented example", BuildSummarySql("select * from VListaZlecen order by nazwa", {"km"}, "id > 5")},
         {"summary, two columns and duration", BuildSummarySql(WithDateTokens(DateListTemplate(), from, "65535"), {"km", "czas_trw"}, "")},
         {"summary, numeric phrase", BuildSummarySql("select * from VListaZlecen", {"km"}, PhraseCondition({"nazwa", "#id"}, "2", true))},
         {"leasing of a cost", LeasingSql(7)},
