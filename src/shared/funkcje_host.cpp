@@ -56,6 +56,12 @@ HMODULE GetHostModuleHandle(const String& fullPath)
     }
 }
 
+TCustomImageList* FindHostImageList(const String& name)
+{
+    TForm* main = Application->MainForm();
+    return main ? dynamic_cast<TCustomImageList*>(main->FindComponent(name)) : nullptr;
+}
+
 int GetAppVersionCode()
 {
     using GetAppVersionFunc = decltype(&_getAppVersion);

@@ -16,6 +16,18 @@ Variant GetVariable(const String& key, const String& moduleCode)
     return value;
 }
 
+bool GetSwitch(const String& key, const String& moduleCode)
+{
+    Variant value = GetVariable(key, moduleCode);
+    if (value.IsNull())
+        return false;
+    try {
+        return value.AsBoolean();
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
 Variant GetSetting(const String& key, const String& moduleCode, int userId, const Variant& defaultValue)
 {
     Variant value;

@@ -370,8 +370,8 @@ void DrawImageToBitmap(TCustomImageList* list, int index, TBitmap* bitmap)
 
 void SetButtonGlyphFromImageList(TControl* button, int index, TCustomImageList* list)
 {
-    if (!list && Application && Application->MainForm())
-        list = dynamic_cast<TCustomImageList*>(Application->MainForm()->FindComponent("SmallButtonsImageList"));
+    if (!list)
+        list = FindHostImageList("SmallButtonsImageList");
     if (!list || !button)
         return;
     const String cls = button->ClassName();

@@ -54,6 +54,11 @@ void ResetReportRunnerHostCache();
 // one. The module never frees such a handle.
 HMODULE GetHostModuleHandle(const String& fullPath);
 
+class TCustomImageList;
+// An image list of the host's main window found by its component name; null without a main
+// window or such a list.
+TCustomImageList* FindHostImageList(const String& name);
+
 class TCustomADODataSet;
 
 // The logged-in user's id (`Kelmont.dll` `GetIdu`); 0 without the host.
@@ -111,6 +116,9 @@ bool IsAppVersion4();
 
 // A module switch of `Zoltrix.dll` by key and module code; Empty when the host cannot answer.
 Variant GetVariable(const String& key, const String& moduleCode);
+// A module switch as a truth value; a missing switch, Null and a value that is no truth value
+// read as false.
+bool GetSwitch(const String& key, const String& moduleCode);
 // A setting of `vorne.dll`: the user's own with a user id of 1 or more, else the global one. A
 // value that cannot be had as the default's type, and an unset (Null) one, give the default;
 // without the host the answer is Empty, not the default.

@@ -62,6 +62,11 @@ public:
     const String& Sort() const { return sort_; }
     void SetSort(const String& sort);
 
+    // Events of an asynchronous fetch (eoAsyncFetch, eoAsyncFetchNonBlocking): rows arriving,
+    // and the last of them arrived. A synchronous open raises neither.
+    TDataSetNotifyEvent OnFetchProgress;
+    TDataSetNotifyEvent OnFetchComplete;
+
 protected:
     void InternalOpen() override;
     void InternalClose() override;

@@ -27,6 +27,7 @@ constexpr int VK_DELETE = 0x2E;
 constexpr int VK_NUMPAD0 = 0x60;
 constexpr int VK_NUMPAD9 = 0x69;
 constexpr int VK_F1 = 0x70;
+constexpr int VK_F5 = 0x74;
 constexpr int VK_F12 = 0x7B;
 
 // High bit set (negative) while the key is down; low bit toggled by each press.
