@@ -5,17 +5,18 @@
 #include <mutex>
 #include <vector>
 
+#include "hostapi/host_messages.h"
 #include "vcl/forms.h"
 
 namespace host {
 
-constexpr UINT WM_HOST_LIST_EDITING = 1165;
-constexpr UINT WM_HOST_CHILD_CREATED = 1166;
-constexpr UINT WM_HOST_CHILD_DESTROYING = 1167;
-constexpr UINT WM_HOST_FORM_READY = 1168;
-constexpr UINT WM_HOST_CLOSE_CONTAINER = 1169;
-constexpr UINT WM_HOST_CHILD_RESIZED = 1170;
-constexpr UINT WM_HOST_RELEASE_MODULE = 2031;
+using ::WM_HOST_CHILD_CREATED;
+using ::WM_HOST_CHILD_DESTROYING;
+using ::WM_HOST_CHILD_RESIZED;
+using ::WM_HOST_CLOSE_CONTAINER;
+using ::WM_HOST_FORM_READY;
+using ::WM_HOST_LIST_EDITING;
+using ::WM_HOST_RELEASE_MODULE;
 
 struct ReceivedMessage {
     UINT message = 0;

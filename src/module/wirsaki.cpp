@@ -1,6 +1,7 @@
-// The module's boundary to the host: the entry point, the identity exports and the exported
-// form pointers.
+// The module's boundary to the host: the entry point, the identity exports, the list window
+// exports and the exported form pointers.
 #include "hostapi/module_exports.h"
+#include "lista_wirsaki_form.h"
 #include "shared/funkcje.h"
 #include "wirsaki_names.h"
 
@@ -22,5 +23,28 @@ AnsiString _GetNazwaUpr() { return AnsiString(wirsaki::kRightKey); }
 
 // The copy beside the host executable counts, wherever this module was loaded from.
 UnicodeString _GetVersionA() { return UnicodeString(GetModuleVersion(HostPath(wirsaki::kModuleFileName))); }
+
+void _Execute(int, int access)
+{
+    if (TComponent* open = Application->FindComponent(wirsaki::kListFormName)) {
+        static_cast<TForm*>(open)->BringToFront();
+        return;
+    }
+    auto* window = New<Tlista_wirsaki_form>(Application);
+    _lista_wirsaki_form = window;
+    window->frame_list->SetAccessMode(access);
+}
+
+void _SetDllInstance(int value)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        // The window clears the pointer when it is destroyed.
+        if (_lista_wirsaki_form && value != 0) {
+            static_cast<Tlista_wirsaki_form*>(_lista_wirsaki_form)->hostValue = value;
+            return;
+        }
+        Sleep(500);
+    }
+}
 
 }  // extern "C"

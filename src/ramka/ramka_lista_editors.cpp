@@ -1,6 +1,6 @@
 // Record editor windows: new, edit and copy, modally, in a tab sheet or in a container window.
 //
-// Not built yet: the commands open no editor.
+// Not built yet: the commands open no editor, so no editor can refuse a close.
 #include "ramka/pustak_child.h"
 #include "ramka/ramka_lista_fr.h"
 
@@ -22,4 +22,10 @@ void Tramka_lista_frame::pKopiowanieClick(TObject*)
 {
     if (nkopiowanie->Enabled())
         nkopiowanie->Click();
+}
+
+void Tramka_lista_frame::QueryCloseEditors(bool& mayClose)
+{
+    if (busy)
+        mayClose = false;
 }

@@ -52,7 +52,8 @@ TEST(ModuleIdentity, OnlyTheBoundaryIsExported)
     kyvtest::HostFolder host;
     HMODULE module = LoadFrom(host.File("wirsaki.dll"));
     ASSERT_NE(module, nullptr);
-    for (const char* name : {"DllEntryPoint", "_GetModuleName", "_GetDllCode", "_GetNazwaUpr", "_GetVersionA",
+    for (const char* name : {"DllEntryPoint", "_GetModuleName", "_GetDllCode", "_GetNazwaUpr", "_GetVersionA", "_Execute",
+                             "_SetDllInstance",
                              "_lista_wirsaki_form", "_edycja_wirsaka_form", "_lista_wirsaki_frame",
                              "_pustak_child_form", "_szablon_edycja_form"})
         EXPECT_NE(GetProcAddress(module, name), nullptr) << name;

@@ -148,6 +148,8 @@ public:
     void ExcludeFromColumnFilters(const String& fieldName);
     // nkopiowanie and pKopiowanie.
     void ShowCopyCommand(bool show);
+    // The owner window's close question: no while busy or while an open editor refuses.
+    void QueryCloseEditors(bool& mayClose);
 
     // ---- set-up ----
     void SetUpList(const String& dllName, bool hideListTools, const String& title, const String& formName,
