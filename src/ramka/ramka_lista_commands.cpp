@@ -3,8 +3,8 @@
 
 namespace {
 
-// Other modules' list windows whose frames are bound by the delete right as a tab sheet is.
-// None of this module's windows is among them.
+// A frame on a tab sheet, or on no parent at all, is bound by the delete switch. The list windows
+// of other modules that were bound as well are not windows of this module and are left out.
 bool DeleteRightApplies(TWinControl* parent)
 {
     return !parent || parent->ClassName() == "TTabSheet";

@@ -3,6 +3,7 @@
 // fallback.
 #include "ado/adodb.h"
 #include "ramka/ramka_lista_fr.h"
+#include "shared/scope_exit.h"
 
 namespace {
 
@@ -121,6 +122,11 @@ void Tramka_lista_frame::ListaBeforeOpen(TDataSet*)
     }
 
     if (Lista->CommandType() == cmdText) {
+        // An open that failed after this handler left its literals in place; starting from them
+        // would keep the old date range for good.
+        if (!savedCommandText.empty() && rewrittenCommandText != savedCommandText &&
+            Lista->CommandText() == rewrittenCommandText)
+            Lista->SetCommandText(savedCommandText);
         savedCommandText = Lista->CommandText();
         if (!replacementCommandText.empty())
             Lista->SetCommandText(replacementCommandText);
@@ -160,6 +166,7 @@ void Tramka_lista_frame::ListaBeforeOpen(TDataSet*)
             if (working != Lista->CommandText())
                 Lista->SetCommandText(working);
         }
+        rewrittenCommandText = Lista->CommandText();
     }
 
     ClearRowMarks();
@@ -178,6 +185,11 @@ void Tramka_lista_frame::OpenList()
 {
     if (externalData || !Lista->Connection())
         return;
+    // The before-open handler shows the hourglass and only a completed open takes it away.
+    TScopeExit cursor([this] {
+        if (!Lista->Active())
+            Screen->SetCursor(crDefault);
+    });
     if (OpenDataSetWithRetry(Lista) != -3)
         return;
     const int from = static_cast<int>(okres_od->DateTime());

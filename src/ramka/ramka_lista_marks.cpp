@@ -1,4 +1,6 @@
 // Row marks: clearing them before a reload, collecting the marked keys, select and deselect all.
+#include <utility>
+
 #include "ramka/ramka_lista_fr.h"
 #include "shared/scope_exit.h"
 
@@ -16,22 +18,31 @@ void Tramka_lista_frame::pZaznaczAllClick(TObject*)
     if (!pZaznaczAll->Visible())
         return;
     {
+        // Each guard undoes one step of the preparation, in reverse order, whichever way the
+        // walk ends: a row whose key does not convert must not leave the list busy, its
+        // controls disabled or its scroll handlers gone.
         busy = true;
-        TDataSetNotifyEvent beforeScroll = std::move(Lista->BeforeScroll);
-        TDataSetNotifyEvent afterScroll = std::move(Lista->AfterScroll);
-        Lista->BeforeScroll = nullptr;
-        Lista->AfterScroll = nullptr;
-        TBookmark bookmark = Lista->GetBookmark();
-        Lista->DisableControls();
-        TScopeExit restore([&] {
-            if (Lista->Active() && Lista->BookmarkValid(bookmark))
-                Lista->GotoBookmark(bookmark);
-            Lista->FreeBookmark(bookmark);
-            Lista->EnableControls();
+        TDataSetNotifyEvent beforeScroll = std::exchange(Lista->BeforeScroll, nullptr);
+        TDataSetNotifyEvent afterScroll = std::exchange(Lista->AfterScroll, nullptr);
+        TScopeExit reattach([&] {
             Lista->BeforeScroll = std::move(beforeScroll);
             Lista->AfterScroll = std::move(afterScroll);
             busy = false;
         });
+        TBookmark bookmark = Lista->GetBookmark();
+        Lista->DisableControls();
+        TScopeExit enable([this] { Lista->EnableControls(); });
+        TScopeExit back([&] {
+            // Runs while an exception may be unwinding: failing to return must not end the
+            // process, and the guards above must still run.
+            try {
+                if (Lista->Active() && Lista->BookmarkValid(bookmark))
+                    Lista->GotoBookmark(bookmark);
+            } catch (const Exception&) {
+            }
+            Lista->FreeBookmark(bookmark);
+        });
+
         Lista->First();
         rowMarks.Clear();
         TField* idField = Lista->FindField("id");

@@ -107,8 +107,9 @@ TEST_F(FrameConstructionTest, EveryComponentOfTheResourceSitsWhereItWasDesigned)
     EXPECT_EQ(frame->ListaGrid->DataSource(), frame->ListaDS);
     EXPECT_EQ(frame->ListaDS->DataSet(), frame->Lista);
     EXPECT_FALSE(frame->ListaGrid->DefaultDrawing());
-    EXPECT_EQ(frame->ListaGrid->FixedColor(), 12950352);
-    EXPECT_EQ(frame->ListaGrid->TitleFont()->Name(), "Arial");
+    // The colour scheme replaces the designed title font and fixed colour at construction.
+    EXPECT_EQ(frame->ListaGrid->TitleFont()->Name(), frame->ListaGrid->Font()->Name());
+    EXPECT_TRUE(frame->ListaGrid->TitleFont()->Bold());
     EXPECT_EQ(frame->ListaGrid->Options(),
               dgTitles | dgColumnResize | dgColLines | dgConfirmDelete | dgCancelOnExit | dgTitleClick);
     EXPECT_EQ(frame->ListaGrid->PopupMenu(), frame->dostosuj_popup);

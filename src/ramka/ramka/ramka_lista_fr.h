@@ -394,6 +394,9 @@ public:
     TStringList amountColumns;
     String replacementCommandText;
     String savedCommandText;
+    // The command text the before-open handler left in place; an open that fails never reaches
+    // the after-close handler, so the next open must start again from savedCommandText.
+    String rewrittenCommandText;
     bool fetchProgressSeen = false;
     int fetchedRowCount = 0;
     std::uint16_t frameCounter = 0;
