@@ -1,6 +1,7 @@
 // The list frame's command state over the stand-in database: tool buttons and popup items by
 // access mode, the list's data and loading, the delete switch, the busy grid, the mark items,
 // the dropped shortcuts, system rows, and the popup items forwarding to their buttons.
+#include <functional>
 #include <map>
 
 #include "ado/adodb.h"
@@ -596,7 +597,7 @@ TEST_F(CommandStateTest, PopupItemsForwardToTheirButtonsOnlyWhenTheButtonMayRun)
         frame->pwidoczne->SetVisible(true);
         clicks.clear();
         c.prepare(frame);
-        (frame->*c.handler)(nullptr);
+        std::invoke(c.handler, static_cast<Tramka_lista_frame*>(frame), nullptr);
         EXPECT_EQ(clicks[c.button], c.clicks);
         int total = 0;
         for (const auto& [name, count] : clicks)
