@@ -1,17 +1,19 @@
-// Times the data access layer against the same work done with SQLite directly, alternating the
-// two sides in one process and keeping the best of several runs, and prints one line per
-// measurement: "<name> ratio <value> goal <value>".
+// Times the data access layer against the same work done with SQLite directly, and the list
+// frame's open against the data access layer's, alternating the two sides in one process and
+// keeping the best of several runs, and prints one line per measurement:
+// "<name> ratio <value> goal <value>".
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
-#include <functional>
 #include <vector>
 
 #include <sqlite3.h>
 
 #include "ado/adodb.h"
 #include "ado/sqlite_ext.h"
+#include "bench_timing.h"
+#include "list_frame_bench.h"
 #include "vcl/collation.h"
 
 namespace {
@@ -19,25 +21,8 @@ namespace {
 constexpr int kRows = 100000;
 constexpr int kRuns = 5;
 
-double Seconds(const std::function<void()>& f)
-{
-    auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Best of kRuns for each side, the sides taking turns.
-double Ratio(const std::function<void()>& layer, const std::function<void()>& direct)
-{
-    double bestLayer = 1e9, bestDirect = 1e9;
-    for (int i = 0; i < kRuns; ++i) {
-        bestLayer = std::min(bestLayer, Seconds(layer));
-        bestDirect = std::min(bestDirect, Seconds(direct));
-    }
-    return bestLayer / bestDirect;
-}
-
-void Report(const char* name, double ratio, double goal) { std::printf("%s ratio %.2f goal %.1f\n", name, ratio, goal); }
+using bench::Ratio;
+using bench::Report;
 
 std::string MakeDatabase(const std::filesystem::path& folder)
 {
@@ -95,9 +80,8 @@ std::vector<std::vector<Variant>> ReadDirect(const std::string& path)
     return rows;
 }
 
-}  // namespace
-
-int main()
+// The data access layer against SQLite used directly, on a database of its own.
+void RunDataAccessBench()
 {
     std::filesystem::path folder = std::filesystem::temp_directory_path() / "kyv-bench";
     std::filesystem::create_directories(folder);
@@ -112,13 +96,13 @@ int main()
     query->SQL()->SetText("select * from VTrasy");
 
     Report("open_100k_rows",
-           Ratio([&] { query->Close(); query->Open(); }, [&] { auto rows = ReadDirect(path); }), 1.5);
+           Ratio(kRuns, [&] { query->Close(); query->Open(); }, [&] { auto rows = ReadDirect(path); }), 1.5);
 
     query->Open();
     std::vector<std::vector<Variant>> rows = ReadDirect(path);
     int lastId = rows.back()[0].AsInteger();
     Report("locate_last_row",
-           Ratio([&] { query->First(); query->Locate("id", Variant(lastId), TLocateOptions()); },
+           Ratio(kRuns, [&] { query->First(); query->Locate("id", Variant(lastId), TLocateOptions()); },
                  [&] {
                      for (const auto& r : rows)
                          if (r[0].AsInteger() == lastId)
@@ -127,7 +111,7 @@ int main()
            2.0);
 
     Report("sort_100k_by_text",
-           Ratio([&] { query->SetSort(""); query->SetSort("nazwa ASC"); },
+           Ratio(kRuns, [&] { query->SetSort(""); query->SetSort("nazwa ASC"); },
                  [&] {
                      std::vector<std::vector<Variant>> copy = rows;
                      std::stable_sort(copy.begin(), copy.end(), [](const auto& a, const auto& b) {
@@ -135,6 +119,22 @@ int main()
                      });
                  }),
            2.0);
+    query.reset();
+    connection.reset();
     std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+
+int main()
+{
+    RunDataAccessBench();
+
+    try {
+        bench::RunListFrameBench();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "list frame open failed: %s\n", e.what());
+        return 1;
+    }
     return 0;
 }
