@@ -5,5 +5,10 @@
 #include "ramka/ramka_lista_fr.h"
 
 void Tramka_lista_frame::StatusBarDrawPanel(TStatusBar*, TStatusPanel*, const TRect&) {}
-void Tramka_lista_frame::ListaBeforeScroll(TDataSet*) {}
-void Tramka_lista_frame::ListaAfterScroll(TDataSet*) { CheckSystemRowDelete(); }
+void Tramka_lista_frame::ListaBeforeScroll(TDataSet*) { scrolling = true; }
+
+void Tramka_lista_frame::ListaAfterScroll(TDataSet*)
+{
+    scrolling = false;
+    CheckSystemRowDelete();
+}

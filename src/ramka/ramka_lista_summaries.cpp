@@ -16,3 +16,7 @@ bool Tramka_lista_frame::UsesClientSummaries()
 }
 
 void Tramka_lista_frame::KopiujdoschowkaClick(TObject*) {}
+
+// Not built yet: sections keep the places and widths the cell painting gives them.
+void Tramka_lista_frame::FollowSummarySection(int) {}
+void Tramka_lista_frame::ClearHiddenSummarySections() {}

@@ -25,4 +25,7 @@ public:
     int refreshMode = 1;
     // 1..n: the order in which the filters that are on were switched on; 0 when off.
     int applyOrder = 0;
+    // The title click may open a drop-down for the column, and its title shows a funnel.
+    // Not built yet: false until the drop-downs exist, so no title shows a funnel.
+    bool filterable = false;
 };

@@ -195,6 +195,28 @@ public:
     void StartBusyAnimation();
     void StopBusyAnimation();
 
+    // ---- cell drawing ----
+    // Paints the title cell of one grid column (data column index) over what the grid drew; the
+    // key handler calls it when the arrow keys move the column selection.
+    void DrawColumnTitle(int columnIndex);
+    // The column shows a funnel at the right of its title.
+    bool HasFilterIcon(int columnIndex);
+    // Fills the cell in the row's colours and writes `text` into it; `icon` starts the text after
+    // the cell's picture.
+    void PaintCellText(const String& text, const TRect& rect, TAlignment alignment, bool icon);
+    // The focused cell while a type-ahead search runs: the matched part on the highlight colour.
+    void PaintTypeAheadMatch(const String& text, const TRect& rect, TQVRDBGrid* grid);
+    // A check-box cell's glyph or yes/no text, centred in the cell.
+    void PaintCheckGlyph(const TRect& rect, TColumn* column, const String& text);
+    // The sort column's triangle at the title cell's top left (x, y).
+    void DrawSortArrow(int x, int y, int columnIndex);
+
+    // ---- summaries ----
+    // Moves a summary section along with its column.
+    void FollowSummarySection(int columnIndex);
+    // Sections of hidden grid columns get no width.
+    void ClearHiddenSummarySections();
+
     // ---- published event handlers ----
     void FrameResize(TObject* sender);
     void StatusBarDrawPanel(TStatusBar* statusBar, TStatusPanel* panel, const TRect& rect);
@@ -409,7 +431,7 @@ public:
     TColor rowBackground = clWindow;
     int highlightTop = 0;
     int highlightBottom = 0;
-    int firstPaintedColumn = -1;
+    int firstPaintedColumn = 0;
     bool boldApplied = false;
     TListColours listColours;
     // The grid column under the grid's right edge at set-up; -1 when none is.
@@ -441,6 +463,8 @@ public:
     bool hasSystemRows = false;
     std::vector<String> summaryColumns;
     bool exporting = false;
+    // Between the list's before-scroll and after-scroll events: the summary row is left alone.
+    bool scrolling = false;
     int reportOption = 0;
     std::vector<String> printColumns;
 
@@ -474,6 +498,9 @@ private:
 
 // The row-mark column's field.
 inline constexpr const char* kRowMarkField = "czy_zaznaczono_ramka";
+// Posted to the grid by a paint that found a pending record id (in WParam): the list is reloaded
+// and that record located after the paint.
+inline constexpr UINT kLocatePendingRecordMessage = WM_APP + 0x115;
 
 // The column's source text in the SELECT list: its expression followed by " as " when the list
 // gives it an alias ("sum(x) as "), else its table qualifier with the dot ("b."), else "".
