@@ -34,4 +34,12 @@ ModuleIdentity QueryModuleIdentity(HMODULE module)
     return id;
 }
 
+ListWindowExports QueryListWindowExports(HMODULE module)
+{
+    ListWindowExports exports;
+    exports.execute = win::GetProc<decltype(&_Execute)>(module, "_Execute");
+    exports.setDllInstance = win::GetProc<decltype(&_SetDllInstance)>(module, "_SetDllInstance");
+    return exports;
+}
+
 }  // namespace host

@@ -21,4 +21,11 @@ struct ModuleIdentity {
 // Asks a loaded module its four identity exports (a missing export answers "").
 ModuleIdentity QueryModuleIdentity(HMODULE module);
 
+// The exports through which the host opens the module's list window; null where missing.
+struct ListWindowExports {
+    void (*execute)(int unused, int access) = nullptr;  // _Execute
+    void (*setDllInstance)(int value) = nullptr;        // _SetDllInstance
+};
+ListWindowExports QueryListWindowExports(HMODULE module);
+
 }  // namespace host

@@ -1,16 +1,30 @@
 // StartKYV.exe: the host application stand-in. It loads the route segment module from its own
-// folder and asks it who it is.
+// folder, asks it who it is, opens its list window and puts the person at the terminal (or a
+// script) in front of it.
 #include <cstdio>
-#include <cstring>
+#include <fstream>
+#include <iostream>
 
+#include <unistd.h>
+
+#include "command_line.h"
 #include "host_app.h"
+#include "terminal_session.h"
 #include "vcl/sysutils.h"
+#include "win/clock.h"
 #include "win/modules.h"
 #include "win/strings.h"
 
 int main(int argc, char** argv)
 {
-    bool identityOnly = argc > 1 && std::strcmp(argv[1], "--identity") == 0;
+    host::HostOptions options = host::ParseHostOptions(argc, argv);
+    if (!options.error.empty() || options.help) {
+        std::fprintf(options.help ? stdout : stderr, "%s%s", options.error.empty() ? "" : (options.error + "\n").c_str(),
+                     host::HostUsage().c_str());
+        return options.help ? 0 : 1;
+    }
+    if (options.manualClock)
+        win::UseManualClock();
     host::StartHostApplication();
 
     String path = ExtractFilePath(Application->ExeName()) + "wirsaki.dll";
@@ -21,16 +35,30 @@ int main(int argc, char** argv)
     }
     // The host keeps its modules loaded for the life of the process.
     host::ModuleIdentity id = host::QueryModuleIdentity(module);
-    if (identityOnly) {
+    if (options.identityOnly) {
         std::printf("%s\n%s\n%s\n%s\n", id.moduleName.c_str(), id.dllCode.c_str(), id.rightKey.c_str(),
                     id.version.c_str());
         return 0;
     }
-    std::printf("%s\n", Application->Title().c_str());
-    std::printf("Moduł:        %s\n", path.c_str());
-    std::printf("Rodzina:      %s\n", id.moduleName.c_str());
-    std::printf("Kod modułu:   %s\n", id.dllCode.c_str());
-    std::printf("Uprawnienie:  %s\n", id.rightKey.c_str());
-    std::printf("Wersja:       %s\n", id.version.c_str());
-    return 0;
+    std::printf("%s: %s (%s, %s, %s %s)\n", Application->Title().c_str(), path.c_str(), id.moduleName.c_str(),
+                id.dllCode.c_str(), id.rightKey.c_str(), id.version.c_str());
+
+    std::ifstream scriptFile;
+    if (!options.script.empty()) {
+        scriptFile.open(options.script);
+        if (!scriptFile) {
+            std::fprintf(stderr, "Nie można otworzyć skryptu %s\n", options.script.c_str());
+            return 1;
+        }
+    }
+    host::term::SessionOptions session;
+    session.script = !options.script.empty();
+    bool terminal = !session.script && isatty(STDIN_FILENO);
+    session.echo = !terminal;
+    session.prompt = terminal;
+    session.width = options.width;
+    session.access = options.access;
+    host::term::TerminalSession person(session.script ? static_cast<std::istream&>(scriptFile) : std::cin, std::cout,
+                                       session, host::QueryListWindowExports(module));
+    return person.Run(options.openListWindow);
 }
