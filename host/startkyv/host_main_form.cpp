@@ -40,6 +40,9 @@ THostMainForm::THostMainForm(TComponent* owner) : TForm(owner)
 {
     SetName("MainForm");
     SetCaption("Marvex");
+    // Maximised on a 1280 x 800 screen; the module's maximised windows fill its client area.
+    SetFormStyle(fsMDIForm);
+    SetBounds(0, 0, 1280, 800);
     for (const char* family : {"ilToBaGlowny", "ilToBaDodatk", "ilToBaFiltr", "ilToBaSzEdycjiNew"}) {
         AddToolBarList(this, (String(family) + "Std").c_str(), "", 24);
         AddToolBarList(this, (String(family) + "Szare").c_str(), "_szary", 24);

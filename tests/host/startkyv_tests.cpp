@@ -137,12 +137,14 @@ TEST_F(StartKyvTest, AScriptMovesDownTheListAndEveryCommandShowsTheScreen)
         GTEST_SKIP() << "the list paints no data cells yet";
     EXPECT_TRUE(Has(screens[0], "|Warszawa - Kraków")) << screens[0];
     const char* currentRecord[] = {"record 1 of", "record 1 of", "record 2 of", "record 3 of"};
-    const char* currentRow[] = {"   1> ", "   1> ", "   2> ", "   3> "};
+    // ">" marks the current row; what follows it says whether the row is painted highlighted.
+    const char* currentRow[] = {"   1>", "   1>", "   2>", "   3>"};
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         EXPECT_TRUE(Has(screens[i], "ListaGrid: " + String(currentRecord[i]))) << screens[i];
         EXPECT_TRUE(Has(screens[i], "\n" + String(currentRow[i]))) << screens[i];
     }
+    EXPECT_TRUE(Has(screens[0], "\n   1>*|")) << "the row marked at the open is painted highlighted";
     EXPECT_TRUE(Has(screens[1], "Focus:   ListaGrid"));
     EXPECT_TRUE(Has(screens[4], "Windows: none"));
 }

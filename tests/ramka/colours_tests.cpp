@@ -58,6 +58,20 @@ Slots SlotsOf(const TListColours& colours)
 
 class ListColoursTest : public RamkaTest {
 protected:
+    // The demo settings carry colours; every case here decides its own.
+    void SetUp() override
+    {
+        RamkaTest::SetUp();
+        for (const char* key : kSettingKeys) {
+            if (!key)
+                continue;
+            const std::string line = "\n" + std::string(key) + "=";
+            if (std::size_t at = settings.find(line); at != std::string::npos)
+                settings.erase(at, settings.find('\n', at + 1) - at);
+        }
+        host->WriteSettings(settings);
+    }
+
     // A switch of "YRB" in host.ini. (The fixture's SetSwitch takes a value that starts with a
     // digit for part of its regex group number.)
     void SetNumberSwitch(const std::string& key, const std::string& value)

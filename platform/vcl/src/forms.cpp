@@ -144,6 +144,24 @@ void TCustomForm::SetFormStyle(TFormStyle style)
     formStyle_ = style;
     if (style == fsMDIChild)
         SetVisible(true);
+    FillMDIClientArea();
+}
+
+void TCustomForm::SetWindowState(TWindowState state)
+{
+    windowState_ = state;
+    FillMDIClientArea();
+}
+
+void TCustomForm::FillMDIClientArea()
+{
+    if (formStyle_ != fsMDIChild || windowState_ != wsMaximized || !Application)
+        return;
+    TForm* mainForm = Application->MainForm();
+    if (!mainForm || mainForm == this || mainForm->FormStyle() != fsMDIForm)
+        return;
+    const TRect area = mainForm->ClientRect();
+    SetBounds(0, 0, area.Right - area.Left, area.Bottom - area.Top);
 }
 
 void TCustomForm::DoShow()

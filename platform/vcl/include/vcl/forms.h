@@ -120,7 +120,8 @@ public:
     TPosition Position() const { return position_; }
     void SetPosition(TPosition position) { position_ = position; }
     TWindowState WindowState() const { return windowState_; }
-    void SetWindowState(TWindowState state) { windowState_ = state; }
+    // A maximised MDI child fills its main form's client area.
+    void SetWindowState(TWindowState state);
     bool KeyPreview() const { return keyPreview_; }
     void SetKeyPreview(bool on) { keyPreview_ = on; }
 
@@ -154,6 +155,7 @@ private:
     int CaptionHeight() const;
     // The close protocol of a modal form: answers whether the loop may end.
     bool CloseModal();
+    void FillMDIClientArea();
 
     TFormStyle formStyle_ = fsNormal;
     TFormBorderStyle borderStyle_ = bsSizeable;
