@@ -24,7 +24,7 @@ struct PngSpec {
     png_color_16 key{};
 };
 
-// The file's bytes; raises std::runtime_error when libpng refuses the spec.
+// The file's bytes; raises std::runtime_error when libpng refuses the picture described.
 std::string WritePng(const PngSpec& spec);
 // An 8-bit RGBA picture of one colour.
 std::string SolidPng(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255);
