@@ -33,4 +33,5 @@ const TResStringRec IDS_Wer_pr{"IDS_Wer_pr", "Wersja prywatna"};
 const TResStringRec IDS_Zawiera_inf_wn{"IDS_Zawiera_inf_wn", "Zawiera informacje wnioskowane"};
 const TResStringRec IDS_Wer_sp{"IDS_Wer_sp", "Wersja specjalna"};
 const TResStringRec IDS_Nie_mozna_us_del_cd{"IDS_Nie_mozna_us_del_cd", "Aby wykonać operację, usuń powiązania."};
+const TResStringRec IDS_Usuniecie_nieudane{"IDS_Usuniecie_nieudane", "Usunięcie rekordu nie powiodło sie!"};
 }  // namespace Resstrings

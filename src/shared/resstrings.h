@@ -42,4 +42,5 @@ extern const TResStringRec IDS_Wer_pr;
 extern const TResStringRec IDS_Zawiera_inf_wn;
 extern const TResStringRec IDS_Wer_sp;
 extern const TResStringRec IDS_Nie_mozna_us_del_cd;
+extern const TResStringRec IDS_Usuniecie_nieudane;
 }  // namespace Resstrings

@@ -284,7 +284,12 @@ TEST_F(FrameConstructionTest, MembersStartWithTheValuesLaterStepsRelyOn)
         {"no marks", [](auto& f) { return f.rowMarks.rows.empty(); }},
         {"no layouts yet", [](auto& f) { return f.defaultColumns.empty() && !f.setUpColumns && f.selectedColumns.empty(); }},
         {"no sort column, ascending next", [](auto& f) { return f.sortColumnIndex == -1 && f.sortDirection == 1; }},
-        {"default sort on the first column", [](auto& f) { return f.defaultSortField.empty() && f.defaultSortOn; }},
+        // The test frame turns the default sort off; a plain frame has it on.
+        {"default sort on the first column",
+         [](auto& f) {
+             TOwned<Tramka_lista_frame> plain(New<Tramka_lista_frame>(nullptr));
+             return f.defaultSortField.empty() && plain->defaultSortField.empty() && plain->defaultSortOn;
+         }},
         {"no preset range", [](auto& f) { return f.initialDateFrom == 0 && f.initialDateTo == 0; }},
         {"no date column", [](auto& f) { return f.requestedDateColumn.empty() && f.dateColumnName.empty(); }},
         {"width adjustment 21", [](auto& f) { return f.widthAdjustment == 21; }},

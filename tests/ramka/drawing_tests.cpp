@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ramka/flags_images.h"
@@ -395,7 +396,12 @@ TEST_F(DrawingTest, ARowTheGridHoldsSelectedIsTheHighlightRecord)
     MarkOnly({});
     GoTo(4);
     grid->SelectedRows()->SetCurrentRowSelected(true);
-    GoTo(1);
+    {
+        // The after-scroll handler would leave the current row alone selected.
+        TDataSetNotifyEvent afterScroll = std::exchange(frame->Lista->AfterScroll, nullptr);
+        GoTo(1);
+        frame->Lista->AfterScroll = std::move(afterScroll);
+    }
     frame->highlightTop = frame->highlightBottom = 0;
     Paint();
     EXPECT_EQ(HighlightedRecords(), (std::vector<int>{1, 4}));
@@ -429,6 +435,8 @@ TEST_F(DrawingTest, AOneRecordListIsHighlightedFromItsFirstCellWhateverItsMarks)
         if (c.uncheckAll)
             frame->rowMarks.UncheckAll();
         grid->SetSelectedIndex(3);
+        // Without the grid's own selection only the focused-cell rule is left.
+        grid->SelectedRows()->Clear();
         frame->highlightTop = frame->highlightBottom = 0;
         Paint();
         std::vector<int> highlighted;

@@ -1,6 +1,5 @@
 #include "ramka_fixture.h"
 
-#include <regex>
 
 #include "ado/adodb.h"
 #include "hostapi/module_exports.h"
@@ -14,6 +13,8 @@ Tramka_testowa_frame::Tramka_testowa_frame(TComponent* owner) : Tramka_lista_fra
 {
     SetName("lista_testowa_frame");
     Lista->SetCommandText(kSegmentSql);
+    // The tests look at the rows in the order the SELECT gives them.
+    defaultSortOn = false;
     DesignColumns({{"nazwa", "Resstrings_IDS_Nazwa", 200},
                    {"skad", "Skąd", 120},
                    {"dokad", "Resstrings_IDS_Dokad", 120},
@@ -70,6 +71,9 @@ void RamkaTest::SetUp()
     host::StartHostApplication();
     driver = UseScriptedDriver();
     ResetSelectExpressionCapture();
+    // The test window's columns keep their designed widths: its one-time fit counts as done.
+    Sql("insert into ustawienia (co, wartosc, kod, id_u, id_f) "
+        "values ('lista_testowa_form_2_', '1', 'ramka_lista_fr', 1, NULL)");
 }
 
 void RamkaTest::TearDown()
@@ -79,19 +83,32 @@ void RamkaTest::TearDown()
     win::SetClock(nullptr);
 }
 
+namespace {
+
+// Replaces the value of `key` in the section's lines, or adds the key right after the header.
+void PutSetting(std::string& settings, const std::string& section, const std::string& key, const std::string& value)
+{
+    const std::string line = "\n" + key + "=";
+    if (std::size_t at = settings.find(line); at != std::string::npos) {
+        const std::size_t from = at + line.size();
+        settings.replace(from, settings.find('\n', from) - from, value);
+        return;
+    }
+    const std::string header = "[" + section + "]";
+    settings.insert(settings.find(header) + header.size(), line + value);
+}
+
+}  // namespace
+
 void RamkaTest::SetSwitch(const std::string& key, const std::string& value)
 {
-    const std::regex line("(\\n" + key + "=)[^\\n]*");
-    if (std::regex_search(settings, line))
-        settings = std::regex_replace(settings, line, "$1" + value);
-    else
-        settings = std::regex_replace(settings, std::regex("\\[Zmienne\\.YRB\\]"), "[Zmienne.YRB]\n" + key + "=" + value);
+    PutSetting(settings, "Zmienne.YRB", key, value);
     host->WriteSettings(settings);
 }
 
 void RamkaTest::SetVariant(int variant)
 {
-    settings = std::regex_replace(settings, std::regex("\\nwariant=[^\\n]*"), "\nwariant=" + std::to_string(variant));
+    PutSetting(settings, "Aplikacja", "wariant", std::to_string(variant));
     host->WriteSettings(settings);
 }
 

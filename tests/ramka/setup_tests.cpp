@@ -289,7 +289,8 @@ TEST_F(SetUpListTest, TheDateCheckMovesAStartAfterTodayAndAnEndBeforeTodayOntoTo
         {"sign ignored, no preset", "-1", Presets::noneShown, kToday + 5, kToday - 3, kToday, kToday},
         {"not checked", "0", Presets::firstShown, kToday + 5, kToday - 3, kToday + 5, kToday - 3},
         {"another value", "2", Presets::firstShown, kToday + 5, kToday - 3, kToday + 5, kToday - 3},
-        {"a preset shown", "1", Presets::twelveShown, kToday + 5, kToday - 3, kToday + 5, kToday - 3},
+        // The last twelve months' preset sets the range; the check leaves it alone.
+        {"a preset shown", "1", Presets::twelveShown, kToday + 5, kToday - 3, EncodeDate(2025, 4, 1), 0},
         {"a past start, no end", "1", Presets::firstShown, kToday - 10, 0, kToday - 10, 0},
         {"a past start, a future end", "1", Presets::firstShown, kToday - 10, kToday + 4, kToday - 10, kToday + 4},
         {"starting today", "1", Presets::firstShown, kToday, kToday, kToday, kToday},

@@ -397,3 +397,64 @@ int TADOCommand::Execute()
     }
     return connection_->Run(text, values).changes;
 }
+
+// ---- TQVRADODataSet ----
+
+void TQVRADODataSet::ClearFilterBookmarks()
+{
+    bookmarkNumbers_.clear();
+    bookmarkCount_ = 0;
+    if (filteredByBookmarks_ && Active())
+        RebuildView();
+}
+
+void TQVRADODataSet::AddFilterBookmark(int number)
+{
+    const int row = CurrentRow();
+    if (row < 0)
+        return;
+    if (bookmarkNumbers_.size() <= static_cast<std::size_t>(row))
+        bookmarkNumbers_.resize(static_cast<std::size_t>(row) + 1, 0);
+    int& slot = bookmarkNumbers_[static_cast<std::size_t>(row)];
+    if (slot == 0)
+        ++bookmarkCount_;
+    slot = number > 0 ? number : 1;
+}
+
+void TQVRADODataSet::SetFilteredByBookmarks(bool on)
+{
+    if (on == filteredByBookmarks_)
+        return;
+    filteredByBookmarks_ = on;
+    if (Active())
+        RebuildView();
+}
+
+void TQVRADODataSet::InternalClose()
+{
+    bookmarkNumbers_.clear();
+    bookmarkCount_ = 0;
+    filteredByBookmarks_ = false;
+    TCustomADODataSet::InternalClose();
+}
+
+void TQVRADODataSet::InternalRefresh()
+{
+    bookmarkNumbers_.clear();
+    bookmarkCount_ = 0;
+    filteredByBookmarks_ = false;
+    TCustomADODataSet::InternalRefresh();
+}
+
+void TQVRADODataSet::BuildView(std::vector<int>& rows)
+{
+    TCustomADODataSet::BuildView(rows);
+    if (!filteredByBookmarks_)
+        return;
+    std::vector<int> kept;
+    kept.reserve(static_cast<std::size_t>(bookmarkCount_));
+    for (int row : rows)
+        if (static_cast<std::size_t>(row) < bookmarkNumbers_.size() && bookmarkNumbers_[static_cast<std::size_t>(row)] > 0)
+            kept.push_back(row);
+    rows = std::move(kept);
+}

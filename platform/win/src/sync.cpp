@@ -18,10 +18,12 @@ namespace win::detail {
 namespace {
 
 std::mutex handleMutex;
+// Never destroyed: a thread freeing itself as it ends may close its handles while the process
+// exits.
 std::map<std::uintptr_t, std::shared_ptr<KernelObject>>& Handles()
 {
-    static std::map<std::uintptr_t, std::shared_ptr<KernelObject>> handles;
-    return handles;
+    static auto* handles = new std::map<std::uintptr_t, std::shared_ptr<KernelObject>>;
+    return *handles;
 }
 std::uintptr_t nextHandle = 0x100;
 

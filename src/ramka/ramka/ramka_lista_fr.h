@@ -180,6 +180,19 @@ public:
     void CheckSystemRowDelete();
     void DropHiddenShortcuts();
 
+    // ---- column widths ----
+    // The one-time fit: -1 not yet asked, 0 none due (done or recorded), 1 due.
+    int fitOnceState = -1;
+    // Where the list sits, from its parents' names up to the form; at most 48 characters, "" for
+    // a frame without a parent. Keys the one-time fit's marker row in ustawienia.
+    String PlacementKey();
+    // The database is asked once per frame, and only once the list shows rows.
+    bool ShouldFitOnce();
+    void MarkFitDone();
+    // Closes every open column-filter drop-down as its Cancel button does.
+    void CancelOpenDropDowns();
+    void ToolBarResize(TObject* sender);
+
     // ---- settings, date range, filters: operations other parts of the frame call ----
     void OdczytUstawienListyPoczatek();
     void ZapisUstawienListy(bool onlyDateFilter);
@@ -190,6 +203,11 @@ public:
     void FillDateColumns();
     void RebuildSearchColumns();
     void SetDefaultSortColumn();
+    // The sort text for a column (its field, or its sort expressions, then the id, both in the
+    // direction of sortDirection); flips sortDirection.
+    String BuildSortText(const String& fieldName);
+    // A control named `name` is among the parents of `component` (the component not tested).
+    static bool HasOwnerNamed(TComponent* component, const String& name);
     void ApplyColourScheme();
     void RememberLayout();
     void StartBusyAnimation();
@@ -467,6 +485,24 @@ public:
     bool scrolling = false;
     int reportOption = 0;
     std::vector<String> printColumns;
+
+    // ---- deletion ----
+    // Moves the list to the record about to be deleted, one row back, and keeps that row's key
+    // in returnPosition; a failed step is logged under `where` and ignored.
+    void TakeReturnPosition(const SCheck& key, const char* where);
+    // Each record goes through "PCanDel;1" before it is deleted.
+    bool linkedRecordCheck = true;
+    // The display name in definicja_tabela under which the records have attached files; empty:
+    // no attached files are offered for deletion.
+    String linkedFilesTable;
+    // Set during a run of the delete command as soon as one record was deleted.
+    bool anyDeleted = false;
+    // The row to show after the list is reopened.
+    SCheck returnPosition;
+    // When set, the host's company data (id) or company dictionary (name) is refreshed after a
+    // deletion.
+    int companyToRefresh = 0;
+    String dictionaryToRefresh;
 
 private:
     // The designed form: every component with its settings and handlers.

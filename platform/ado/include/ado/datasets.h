@@ -146,10 +146,34 @@ public:
 };
 
 // The maker's ADO data set, with filtering by bookmarks besides the client-side filter.
+//
+// The bookmark filter is a list of rows, each added as the current row with a running number;
+// while it is on, the view keeps only the listed rows (in the order the filter text and the sort
+// leave them). The list does not survive a re-read of the rows: closing and refreshing empty it
+// and switch the bookmark filter off.
 class TQVRADODataSet : public TCustomADODataSet {
     KYV_CLASS(TQVRADODataSet, TCustomADODataSet)
 public:
     using TCustomADODataSet::TCustomADODataSet;
+
+    // Empties the bookmark list (the view changes only when the bookmark filter is on).
+    void ClearFilterBookmarks();
+    // Adds the current row with its running number; nothing without a current row.
+    void AddFilterBookmark(int number);
+    int FilterBookmarkCount() const { return bookmarkCount_; }
+    bool FilteredByBookmarks() const { return filteredByBookmarks_; }
+    void SetFilteredByBookmarks(bool on);
+
+protected:
+    void InternalClose() override;
+    void InternalRefresh() override;
+    void BuildView(std::vector<int>& rows) override;
+
+private:
+    // Running number by store row; 0 = not listed.
+    std::vector<int> bookmarkNumbers_;
+    int bookmarkCount_ = 0;
+    bool filteredByBookmarks_ = false;
 };
 
 class TADOCommand : public TComponent {

@@ -140,6 +140,11 @@ public:
     TBookmark() = default;
     bool IsEmpty() const { return row_ < 0; }
     bool operator==(const TBookmark&) const = default;
+    // Any strict order, so that bookmarks can key a map.
+    bool operator<(const TBookmark& o) const
+    {
+        return generation_ != o.generation_ ? generation_ < o.generation_ : row_ < o.row_;
+    }
 
 private:
     friend class TDataSet;
