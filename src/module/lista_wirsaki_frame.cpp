@@ -1,5 +1,7 @@
 #include "lista_wirsaki_frame.h"
 
+#include "edycja_wirsaka_form.h"
+#include "hostapi/module_exports.h"
 #include "vcl/design.h"
 
 namespace {
@@ -74,8 +76,49 @@ void Tlista_wirsaki_frame::CreateFormResource()
     usuwanie->Parameters()->ParamByName("@tabela")->SetValue(Variant("szablon_trasy"));
 }
 
-// The route segment editor is not built yet: new, edit and copy open nothing.
-void Tlista_wirsaki_frame::NewRecordModal() {}
-void Tlista_wirsaki_frame::NewRecordInWindow(TForm*) {}
-void Tlista_wirsaki_frame::EditRecordModal(bool) {}
-void Tlista_wirsaki_frame::EditRecordInWindow(TForm*, bool) {}
+// ---- the route segment editor behind new, edit and copy ----
+//
+// A failure while the editor is made or shown is not reported: the list stays as it was.
+
+namespace {
+
+// The editor is given the right to save unless the list is read only (negative modes may save).
+bool MaySave(int accessMode) { return accessMode != 0; }
+
+}  // namespace
+
+void Tlista_wirsaki_frame::NewRecordModal() { OpenEditorModal(1); }
+
+void Tlista_wirsaki_frame::NewRecordInWindow(TForm* container) { OpenEditorInWindow(container, 1); }
+
+void Tlista_wirsaki_frame::EditRecordModal(bool copy) { OpenEditorModal(copy ? 2 : 0); }
+
+void Tlista_wirsaki_frame::EditRecordInWindow(TForm* container, bool copy)
+{
+    OpenEditorInWindow(container, copy ? 2 : 0);
+}
+
+void Tlista_wirsaki_frame::OpenEditorModal(int editMode)
+{
+    Tedycja_wirsaka_form* editor = nullptr;
+    try {
+        editor = New<Tedycja_wirsaka_form>(this);
+        _edycja_wirsaka_form = editor;
+        editor->ShowEditor(Lista, editMode, MaySave(accessMode));
+    } catch (...) {
+    }
+    if (editor)
+        editor->Free();
+    _edycja_wirsaka_form = nullptr;
+}
+
+void Tlista_wirsaki_frame::OpenEditorInWindow(TForm* container, int editMode)
+{
+    try {
+        auto* editor = New<Tedycja_wirsaka_form>(container);
+        _edycja_wirsaka_form = editor;
+        editor->SetParent(container);
+        editor->ShowEditor(Lista, editMode, MaySave(accessMode));
+    } catch (...) {
+    }
+}

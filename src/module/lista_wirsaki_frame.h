@@ -31,6 +31,9 @@ public:
     TWideStringField* Listadokad = nullptr;
 
 private:
+    // The route segment editor in a mode (0 edit, 1 new, 2 copy), modal or docked in `container`.
+    void OpenEditorModal(int editMode);
+    void OpenEditorInWindow(TForm* container, int editMode);
     // What this frame's resource changes in the list frame's.
     void CreateFormResource();
 };

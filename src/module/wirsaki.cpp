@@ -1,5 +1,6 @@
 // The module's boundary to the host: the entry point, the identity exports, the list window
-// exports and the exported form pointers.
+// exports, adding a segment from elsewhere and the exported form pointers.
+#include "edycja_wirsaka_form.h"
 #include "hostapi/module_exports.h"
 #include "lista_wirsaki_form.h"
 #include "shared/funkcje.h"
@@ -8,7 +9,7 @@
 extern "C" {
 
 TForm* _lista_wirsaki_form = nullptr;
-TForm* _edycja_wirsaka_form = nullptr;
+// _edycja_wirsaka_form is defined with the editor (edycja_wirsaka_form.cpp).
 TWinControl* _lista_wirsaki_frame = nullptr;
 TForm* _pustak_child_form = nullptr;
 TForm* _szablon_edycja_form = nullptr;
@@ -45,6 +46,14 @@ void _SetDllInstance(int value)
         }
         Sleep(500);
     }
+}
+
+// Other places of the application add one segment without the list window. The callers' arguments
+// (the application and this module's handle) are not needed.
+int _NewRecord(TApplication*, HMODULE)
+{
+    TOwned<Tedycja_wirsaka_form> editor(New<Tedycja_wirsaka_form>(nullptr));
+    return editor->ShowNewRecordModal();
 }
 
 }  // extern "C"

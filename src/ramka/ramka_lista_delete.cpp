@@ -1,22 +1,19 @@
-// Deleting records: the question, one record through "PCanDel;1" and "PUsunW;1", the way back to
-// the row before the first deleted one.
+// Deleting records: the question, one record through "PCanDel;1" and "PUsunW;1", several on the
+// batch worker, the attached files of the records, the way back to the row before the first
+// deleted one.
 #include <vector>
 
 #include "ado/adodb.h"
 #include "ramka/ramka_lista_fr.h"
+#include "ramka/usuwanie_watek.h"
 #include "shared/resstrings.h"
 #include "shared/scope_exit.h"
+#include "vcl/sysutils.h"
 #include "vcl/threads.h"
 
-namespace {
+String DeleteFailedText() { return TranslatedResString(Resstrings::IDS_Usuniecie_nieudane); }
 
-// Translated by the host; the module's own text when the host has none.
-String DeleteFailedText()
-{
-    const String key = "Resstrings_" + String(Resstrings::IDS_Usuniecie_nieudane.name);
-    const String text = GetResourceText(key);
-    return text == key ? LoadResString(Resstrings::IDS_Usuniecie_nieudane) : text;
-}
+namespace {
 
 // The procedure's return value; a procedure that set none answered 0.
 int ReturnCode(TADOStoredProc* procedure)
@@ -46,19 +43,86 @@ HWND FrameWindow(Tramka_lista_frame* frame)
     return (IsGuiThread() || frame->HandleAllocated()) ? frame->Handle() : nullptr;
 }
 
-// Not built yet: the attached files of the records are neither collected nor offered for deletion.
-void OfferAttachedFiles(Tramka_lista_frame*, const std::vector<SCheck>&) {}
+String ContinueQuestionText() { return TranslatedResString(Resstrings::IDS_CzyKontynuujesz); }
 
-// Not built yet: the batch worker with its progress dialog; meanwhile the records are deleted one
-// after another on the GUI thread, the return position taken before the first, as the worker will.
-void DeleteInBatch(Tramka_lista_frame* frame, const std::vector<SCheck>& keys)
+// The documents attached to the selected records, in the order found, and the question that
+// lists them. True when at least one record has one.
+bool CollectAttachedFiles(Tramka_lista_frame* frame, std::vector<int>& rowKeys, std::vector<String>& paths,
+                          const std::vector<SCheck>& keys, String& question)
 {
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (i == 0)
-            frame->TakeReturnPosition(keys[0], "doSmth");
-        if (frame->Usuwanie_rekordu(keys[i].id))
-            frame->anyDeleted = true;
+    question = GetResourceText("Resstrings_IDS_czyusunpliki") + "\n";
+    TADOQuery* query = frame->qListaPowiazPliki;
+    query->DisableControls();
+    TScopeExit enable([query] { query->EnableControls(); });
+
+    // The display name is quoted: it must not be able to change the statement.
+    const int table = SelectInt("select tabela from definicja_tabela where tabela_slownie = " +
+                                    QuotedStr(frame->linkedFilesTable),
+                                "tabela", GetHostConnection());
+    bool found = false;
+    for (const SCheck& key : keys) {
+        query->Close();
+        TParameter* tableParam = query->Parameters()->ParamByName("tabela");
+        tableParam->SetDataType(ftSmallint);
+        tableParam->SetValue(Variant(table));
+        TParameter* idParam = query->Parameters()->ParamByName("id_");
+        idParam->SetDataType(ftInteger);
+        idParam->SetValue(Variant(key.id));
+        query->Open();
+        if (query->IsEmpty())
+            continue;
+        found = true;
+        for (query->First(); !query->Eof(); query->Next()) {
+            const String path = query->FieldByName("sciezka")->AsString();
+            paths.push_back(path);
+            rowKeys.push_back(query->FieldByName("id_dp")->AsInteger());
+            question += "- " + path + "\n";
+        }
     }
+    return found;
+}
+
+// Asks whether to delete the collected documents; on Yes deletes their files and their rows.
+void DeleteAttachedFiles(Tramka_lista_frame* frame, const std::vector<int>& rowKeys, const std::vector<String>& paths,
+                         const std::vector<SCheck>&, String question)
+{
+    if (paths.size() > 10)
+        question = StringReplace(GetResourceText("Resstrings_IDS_usunxpliki"), "%1",
+                                 IntToStr(static_cast<int>(paths.size())), rfReplaceAll) +
+                   "\n";
+    question += ContinueQuestionText();
+    if (AppMessageBoxHwnd(frame->Handle(), question, MB_ICONQUESTION | MB_YESNO) != IDYES)
+        return;
+
+    // Without a documents folder the stored paths would resolve against the root of the drive.
+    const Variant baseSetting = GetVariable("sciezka_dokumenty", "YRB");
+    const String base = baseSetting.IsNull() || baseSetting.IsEmpty() ? String() : baseSetting.AsString();
+    if (!base.empty())
+        for (const String& path : paths)
+            DeleteFileW(win::Utf8ToUtf16(base + "\\" + path).c_str());
+
+    TParameters* remove = frame->UsunPowiazPliki->Parameters();
+    remove->ParamByName("@id_u")->SetValue(Variant(GetCurrentUserId()));
+    for (int rowKey : rowKeys) {
+        remove->ParamByName("@id")->SetValue(Variant(rowKey));
+        ExecProcWithRetry(frame->UsunPowiazPliki);
+    }
+}
+
+void OfferAttachedFiles(Tramka_lista_frame* frame, const std::vector<SCheck>& keys)
+{
+    std::vector<int> rowKeys;
+    std::vector<String> paths;
+    String question;
+    if (CollectAttachedFiles(frame, rowKeys, paths, keys, question))
+        DeleteAttachedFiles(frame, rowKeys, paths, keys, question);
+}
+
+// Two or more records: the worker deletes them under the progress dialog.
+void DeleteInBatch(Tramka_lista_frame* frame, const std::vector<SCheck>&)
+{
+    progress_thread<Tramka_lista_frame> worker(frame, &doSmth);
+    worker.run(GetResourceText("Resstrings_IDS_Usuwanie"), "", true);
 }
 
 }  // namespace
@@ -193,6 +257,7 @@ void Tramka_lista_frame::usunClick(TObject* sender)
     rowMarks.UncheckAll();
     shiftRange.Reset();
     shiftRange.fromRow = Lista->Active() ? Lista->RecNo() : -1;
+    shiftRange.fromKey = returnPosition;
     if (companyToRefresh != 0)
         RefreshCompanies(companyToRefresh);
     if (!dictionaryToRefresh.empty()) {

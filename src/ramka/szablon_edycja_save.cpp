@@ -24,43 +24,6 @@ String Quoted(const String& text)
 
 bool Unsaved(const Tszablon_edycja_form* editor) { return editor->zapisz->Enabled(); }
 
-// The page (index) among the visible pages of `pages` that holds an editor of that record and
-// mode; 0 when none (page 0 holds the list).
-int FindEditorPage(TPageControl* pages, int id, int mode)
-{
-    for (int p = 0; p < pages->PageCount(); ++p) {
-        TTabSheet* page = pages->Pages(p);
-        if (!page->TabVisible())
-            continue;
-        for (int c = 0; c < page->ComponentCount(); ++c) {
-            auto* editor = dynamic_cast<Tszablon_edycja_form*>(page->Components(c));
-            if (editor && editor->GetRecordId() == id && editor->GetMode() == mode)
-                return p;
-        }
-    }
-    return 0;
-}
-
-// The container window among those subordinate to the list's window whose editor shows that
-// record in that mode.
-TForm* FindEditorWindow(TControl* listWindow, int id, int mode)
-{
-    std::vector<TForm*> forms;
-    FindSubordinateForms(listWindow, forms);
-    for (TForm* container : forms) {
-        for (int c = 0; c < container->ComponentCount(); ++c) {
-            auto* form = dynamic_cast<TCustomForm*>(container->Components(c));
-            if (!form)
-                continue;
-            auto* editor = dynamic_cast<Tszablon_edycja_form*>(form);
-            if (editor && editor->GetRecordId() == id && editor->GetMode() == mode)
-                return container;
-            break;
-        }
-    }
-    return nullptr;
-}
-
 // Every template-derived editor owned by `owner`, further down included.
 void CollectOwnedEditors(TComponent* owner, std::vector<Tszablon_edycja_form*>& out)
 {
@@ -490,7 +453,7 @@ void Tszablon_edycja_form::ReloadAfterNavigation()
             for (int c = 0; c < page->ControlCount() && !frame; ++c)
                 frame = dynamic_cast<Tramka_lista_frame*>(page->Controls(c));
         }
-        const int open = frame && pages ? FindEditorPage(pages, currentId, 0) : 0;
+        const int open = frame && pages ? frame->FindEditorPage(currentId, 0) : 0;
         if (open > 0) {
             Application->ProcessMessages();
             pages->SetActivePageIndex(open);
@@ -504,7 +467,7 @@ void Tszablon_edycja_form::ReloadAfterNavigation()
         }
     } else if (Tramka_lista_frame* frame = FindListFrame()) {
         auto* listWindow = reinterpret_cast<TControl*>(Tag);
-        if (TForm* other = FindEditorWindow(listWindow, currentId, 0)) {
+        if (TForm* other = Tramka_lista_frame::FindEditorWindow(listWindow, currentId, 0)) {
             // This editor keeps its own record while the list stands on the other one.
             other->Show();
         } else {

@@ -1,6 +1,15 @@
 #include "resstrings.h"
 
+#include "shared/funkcje.h"
+
 String LoadResString(const TResStringRec& rec) { return rec.text; }
+
+String TranslatedResString(const TResStringRec& rec)
+{
+    const String key = "Resstrings_" + String(rec.name);
+    const String text = GetResourceText(key);
+    return text == key ? LoadResString(rec) : text;
+}
 
 namespace Resstrings {
 const TResStringRec IDS_Win16API{"IDS_Win16API", "Win16 API działające w MS-DOS"};
@@ -34,4 +43,5 @@ const TResStringRec IDS_Zawiera_inf_wn{"IDS_Zawiera_inf_wn", "Zawiera informacje
 const TResStringRec IDS_Wer_sp{"IDS_Wer_sp", "Wersja specjalna"};
 const TResStringRec IDS_Nie_mozna_us_del_cd{"IDS_Nie_mozna_us_del_cd", "Aby wykonać operację, usuń powiązania."};
 const TResStringRec IDS_Usuniecie_nieudane{"IDS_Usuniecie_nieudane", "Usunięcie rekordu nie powiodło sie!"};
+const TResStringRec IDS_CzyKontynuujesz{"IDS_CzyKontynuujesz", "Kontynuujesz?"};
 }  // namespace Resstrings

@@ -10,6 +10,9 @@ struct TResStringRec {
 };
 
 String LoadResString(const TResStringRec& rec);
+// The host's translation of "Resstrings_" + the record's name; the module's own text when the
+// host has none.
+String TranslatedResString(const TResStringRec& rec);
 
 namespace Resstrings {
 extern const TResStringRec IDS_Win16API;
@@ -43,4 +46,5 @@ extern const TResStringRec IDS_Zawiera_inf_wn;
 extern const TResStringRec IDS_Wer_sp;
 extern const TResStringRec IDS_Nie_mozna_us_del_cd;
 extern const TResStringRec IDS_Usuniecie_nieudane;
+extern const TResStringRec IDS_CzyKontynuujesz;
 }  // namespace Resstrings

@@ -53,7 +53,7 @@ TEST(ModuleIdentity, OnlyTheBoundaryIsExported)
     HMODULE module = LoadFrom(host.File("wirsaki.dll"));
     ASSERT_NE(module, nullptr);
     for (const char* name : {"DllEntryPoint", "_GetModuleName", "_GetDllCode", "_GetNazwaUpr", "_GetVersionA", "_Execute",
-                             "_SetDllInstance",
+                             "_SetDllInstance", "_NewRecord",
                              "_lista_wirsaki_form", "_edycja_wirsaka_form", "_lista_wirsaki_frame",
                              "_pustak_child_form", "_szablon_edycja_form"})
         EXPECT_NE(GetProcAddress(module, name), nullptr) << name;

@@ -318,8 +318,8 @@ TEST_F(FrameConstructionTest, MembersStartWithTheValuesLaterStepsRelyOn)
         {"marks enabled, by any click", [](auto& f) { return f.rowMarksEnabled && !f.marksByCheckBoxOnly; }},
         {"no anchor", [](auto& f) { return f.anchorKey.id == -1 && f.anchorKey.guid.IsEmpty(); }},
         {"commands managed, edit unlocked", [](auto& f) { return f.manageCommands && !f.editLocked; }},
-        {"no system rows, no right edge",
-         [](auto& f) { return !f.hasSystemRows && f.rightEdgeColumn == -1; }},
+        // The right edge column is found again by every resize, the frame's first sizing included.
+        {"no system rows", [](auto& f) { return !f.hasSystemRows; }},
         {"a hidden measuring box on the grid",
          [](auto& f) { return f.measureBox && f.measureBox->Parent() == f.ListaGrid && !f.measureBox->Visible() &&
                               f.measureBox->Owner() == nullptr; }},

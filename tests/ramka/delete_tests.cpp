@@ -471,6 +471,7 @@ TEST_F(DeleteTest, SeveralMarkedRowsAreAllDeletedAndTheGridComesBack)
     driver->AnswerBox(IDYES);  // the question
     driver->AnswerBox(IDYES);  // the warning of segment 6
 
+    driver->LetRun("TNewProgressForm");
     frame->usunClick(frame->usun);
 
     EXPECT_FALSE(SegmentExists(kPlainSegment));

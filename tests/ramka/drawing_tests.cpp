@@ -743,6 +743,8 @@ TEST_F(DrawingTest, TheSortColumnsTitleShowsAnArrowUpAfterAnAscendingSortAndDown
         {"descending, on a selected column", 1, true, false},
     };
     Make();
+    // Without funnels the arrow is the title's only shape.
+    frame->columnFiltersOn = false;
     const TListColours& colours = frame->listColours;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -790,6 +792,7 @@ TEST_F(DrawingTest, TheSortColumnsTitleShowsAnArrowUpAfterAnAscendingSortAndDown
 TEST_F(DrawingTest, TheTitleHandlerPaintsTheColumnItIsGiven)
 {
     Make();
+    frame->columnFiltersOn = false;
     grid->Canvas()->ClearOperations();
     frame->sortColumnIndex = 2;
     frame->sortDirection = 0;

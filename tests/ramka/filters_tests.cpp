@@ -342,19 +342,20 @@ TEST_F(FiltersTest, AfterAReloadTheFiltersThatWereOnAreCommittedAgainInTheirForm
     frame->ApplyColumnFilters();
     ASSERT_EQ(Rows(), (std::vector<String>{"A/10", "A/20"}));
 
-    // The commit as the drop-down does it: the values come back from the new rows with their
-    // remembered checks, and the filter goes on as the newest.
+    // The commit as the drop-down does it: the values have come back from the new rows with
+    // their remembered checks, and the filter goes on as the newest.
     std::vector<String> commits;
     std::map<String, std::map<String, bool>> remembered;
     for (TComboFiltr* filter : {names, amounts})
         filter->onCommit = [&, filter](TObject*, TMouseButton, TShiftState, int, int) {
             EXPECT_TRUE(collector->restoring);
             commits.push_back(filter->fieldName);
-            remembered[filter->fieldName] = filter->rememberedStates;
             std::set<String> unchecked;
-            for (const auto& [text, checked] : filter->rememberedStates)
-                if (!checked)
-                    unchecked.insert(text);
+            for (const TComboFiltr::item* value : filter->allItems) {
+                remembered[filter->fieldName][value->text] = value->checked;
+                if (!value->checked)
+                    unchecked.insert(value->text);
+            }
             TDataSet* list = frame->Lista;
             for (list->First(); !list->Eof(); list->Next()) {
                 const String text = list->FieldByName(filter->fieldName)->AsString();

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "ado/adodb.h"
@@ -72,11 +73,38 @@ struct TUstKolumnaEntry {
 };
 using TUstKolumnaList = std::vector<TUstKolumnaEntry>;
 
-// Where a Shift-click range started and ended (rows of the grid).
+// The two ends of a Shift-click range: record numbers (-1 unset) and the rows' keys. The first
+// end stays while each later Shift-click replaces the second.
 struct TShiftRange {
     int fromRow = -1;
+    SCheck fromKey;
     int toRow = -1;
-    void Reset() { fromRow = toRow = -1; }
+    SCheck toKey;
+    void Reset()
+    {
+        fromRow = toRow = -1;
+        fromKey.Clear();
+        toKey.Clear();
+    }
+    // Record number -1 is ignored; the first end is set first. True when a range is complete.
+    bool Add(int recNo, const SCheck& key)
+    {
+        if (recNo == -1)
+            return false;
+        if (fromRow == -1) {
+            fromRow = recNo;
+            fromKey = key;
+            return false;
+        }
+        toRow = recNo;
+        toKey = key;
+        return true;
+    }
+    // The ends in list order: (upper, lower).
+    std::pair<SCheck, SCheck> OrderedEnds() const
+    {
+        return fromRow >= toRow ? std::make_pair(toKey, fromKey) : std::make_pair(fromKey, toKey);
+    }
 };
 
 class Tramka_lista_frame : public TFrame {
@@ -151,6 +179,31 @@ public:
     // The owner window's close question: no while busy or while an open editor refuses.
     void QueryCloseEditors(bool& mayClose);
 
+    // ---- record editors ----
+    // The caption template expanded for the data set's current row: each "%name" (up to a blank
+    // or line feed) becomes the display text of field `name`; a missing field gives "".
+    String ZwrocTekstOpis(const String& captionTemplate, TDataSet* dataSet);
+    // The page of the frame's page control (visible tabs only) whose editor shows that record in
+    // that mode; 0 when none, or when the frame is not on a tab sheet.
+    int FindEditorPage(int id, int mode);
+    // The container window subordinate to the list's window whose editor shows that record in
+    // that mode; null when none.
+    static TForm* FindEditorWindow(TControl* listWindow, int id, int mode);
+    // The nearest form among the frame's parents: the window the editors are tagged with.
+    TCustomForm* ListWindow();
+    // The shared locate operations on Lista by its field "id".
+    bool LocateById(int id);
+    bool LocateByKey(const SCheck& key);
+    // The frame's names hide the shared ones; these keep the shared calls in the frame's code.
+    static bool LocateById(TDataSet* dataSet, int id, const String& keyField)
+    {
+        return ::LocateById(dataSet, id, keyField);
+    }
+    static bool LocateByKey(TDataSet* dataSet, const SCheck& key, const String& keyField)
+    {
+        return ::LocateByKey(dataSet, key, keyField);
+    }
+
     // ---- set-up ----
     void SetUpList(const String& dllName, bool hideListTools, const String& title, const String& formName,
                    bool externalData);
@@ -196,6 +249,17 @@ public:
     // ---- settings, date range, filters: operations other parts of the frame call ----
     void OdczytUstawienListyPoczatek();
     void ZapisUstawienListy(bool onlyDateFilter);
+    // Rebuilds the grid from the saved column rows (the read's filtered data set), in their order.
+    void ApplySavedColumns(TDataSet* rows);
+    void SetColumnFromSettings(int index, const String& fieldName, const String& caption, int width, bool visible,
+                               int alignment);
+    // Index of the field's entry in setUpColumns, -1 when none.
+    int FindSetUpColumn(const String& fieldName) const;
+    void DropSetUpColumn(int index);
+    // Deletes the user's saved column and sort rows of this list; the date row stays.
+    void ResetUstawienListy();
+    // The session rows of this module and user, unless the settings keep them; failures ignored.
+    void DeleteSessionRows();
     void FillDatePresets(bool shortForm);
     // Selects the zakres_dat item whose code is `code` and applies it as set-up does (no sender).
     void SelectDatePreset(int code);
@@ -203,6 +267,12 @@ public:
     void FillDateColumns();
     void RebuildSearchColumns();
     void SetDefaultSortColumn();
+    // Rolls back and hides every open column-filter drop-down.
+    void CloseFilterDropDowns();
+    // The title click on a column's funnel: loads the column filter's values and opens its
+    // drop-down under the title, or closes it when open. False when the column has no filter
+    // that may open.
+    bool OpenFilterDropDown(int columnIndex);
     // The sort text for a column (its field, or its sort expressions, then the id, both in the
     // direction of sortDirection); flips sortDirection.
     String BuildSortText(const String& fieldName);
@@ -210,6 +280,18 @@ public:
     static bool HasOwnerNamed(TComponent* component, const String& name);
     void ApplyColourScheme();
     void RememberLayout();
+    // ---- grid mouse and keys ----
+    // rightEdgeColumn found again: the column under the grid's right edge at height y, else the
+    // one under (2, 2); -1 when neither.
+    void FindRightEdgeColumn(int y);
+    // The hint panel with `text` near the mouse; a title's hint sits a little lower.
+    void ShowHintPanel(const String& text, bool titleMode);
+    // The display text of the cell under (x, y) when the cell cuts it off, else "".
+    String GetOverflowHint(TQVRDBGrid* grid, int x, int y);
+    // The last mouse position lies on the funnel of the column's title.
+    bool IsOverFunnel(int columnIndex);
+    // The column whose filter drop-down is open; -1 when none is.
+    int OpenDropDownIndex();
     void StartBusyAnimation();
     void StopBusyAnimation();
 
@@ -299,6 +381,12 @@ public:
     void KopiujdoschowkaClick(TObject* sender);
     void Timer1Timer(TObject* sender);
     void OwnerFormClose(TObject* sender, TCloseAction& action);
+    // The column filters' commit (their onCommit, Sender = the drop-down's check list), and the
+    // handlers offered to derived windows' own filter controls.
+    void ComboFiltrMouseUp(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
+    void ComboFiltrClick(TObject* sender);
+    void ComboFiltrExit(TObject* sender);
+    void ComboFiltrKeyDown(TObject* sender, WORD& key, TShiftState shift);
 
     // ---- components of the form resource ----
     TStatusBar* StatusBar = nullptr;
@@ -460,12 +548,15 @@ public:
     int lastMouseY = -1;
     bool ctrlHeld = false;
     bool shiftHeld = false;
-    DWORD lastKeyTime = 0;
+    // Now() at the last key press in the grid; 0 until the first.
+    TDateTime lastKeyTime = 0;
     String typeAheadText;
     DWORD typeAheadStart = 0;
     bool inDoubleClick = false;
     bool columnJustMoved = false;
     bool columnBorderDrag = false;
+    // The field of the column whose funnel the last title click hit.
+    String clickedFunnelField;
     int pendingRecordId = 0;
     TStringList stringCopyFields;
     TStringList sortExpressions;
