@@ -226,14 +226,18 @@ void TControl::Repaint() {}
 
 void TControl::BringToFront()
 {
-    if (!parent_)
-        return;
-    auto& list = parent_->controls_;
-    std::erase(list, this);
-    list.push_back(this);
-    if (auto* form = dynamic_cast<TCustomForm*>(this))
+    if (parent_) {
+        auto& list = parent_->controls_;
+        std::erase(list, this);
+        list.push_back(this);
+    }
+    if (auto* form = dynamic_cast<TCustomForm*>(this)) {
+        // A top-level form in front is the active one.
+        if (!parent_ && Screen && form->Visible())
+            Screen->SetActiveForm(form);
         if (form->HandleAllocated())
             SetForegroundWindow(form->Handle());
+    }
 }
 
 void TControl::SendToBack()

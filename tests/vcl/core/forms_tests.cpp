@@ -26,6 +26,20 @@ protected:
     std::shared_ptr<win::ManualClock> clock;
 };
 
+TEST_F(FormTest, ShowingAFormAlreadyShownBringsItBackToTheFront)
+{
+    TOwned<TForm> first(New<TForm>(nullptr));
+    TOwned<TForm> second(New<TForm>(nullptr));
+    int shown = 0;
+    first->OnShow = [&](TObject*) { ++shown; };
+    first->Show();
+    second->Show();
+    ASSERT_EQ(Screen->ActiveForm(), second.get());
+    first->Show();
+    EXPECT_EQ(Screen->ActiveForm(), first.get());
+    EXPECT_EQ(shown, 1) << "it was shown already";
+}
+
 TEST_F(FormTest, ShowFiresOnShowOnceAndMakesTheFormActive)
 {
     TOwned<TForm> form(New<TForm>(nullptr));

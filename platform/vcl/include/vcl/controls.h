@@ -136,7 +136,12 @@ public:
 
     bool Visible() const { return visible_; }
     virtual void SetVisible(bool visible);
-    void Show() { SetVisible(true); }
+    // Shows the control and brings it to the front (a shown form becomes the active one).
+    void Show()
+    {
+        SetVisible(true);
+        BringToFront();
+    }
     void Hide() { SetVisible(false); }
     // Visible, and every parent visible.
     bool Showing() const;
