@@ -64,6 +64,7 @@ void Tramka_lista_frame::ListaAfterOpen(TDataSet*)
         all->SetChecked(true);
         all->OnClick = [this](TObject* s) { btnSzukajWszystkieClick(s); };
         pmWyszWgFrazy->Items()->Add(all);
+        BuildPhraseColumnMenu();
     }
 
     filterCollector->Apply();

@@ -86,9 +86,10 @@ void Tramka_lista_frame::CreateFormResource()
         h->Font()->SetStyle(fsBold);
         h->SetPopupMenu(pmPodsumowanie);
     });
-    Design(pPanelDoRozPodsumowania, "pPanelDoRozPodsumowania", this, this, [](TPanel* p) {
+    Design(pPanelDoRozPodsumowania, "pPanelDoRozPodsumowania", this, this, [this](TPanel* p) {
         p->SetBounds(0, 0, 17, 17);
         p->SetCaption("– – –");
+        p->OnClick = [this](TObject* s) { pPanelDoRozPodsumowaniaClick(s); };
     });
 
     Design(ListaGrid, "ListaGrid", this, this, [this](TQVRDBGrid* g) {
@@ -225,17 +226,20 @@ void Tramka_lista_frame::CreateFilterBar()
     Design(szukany_tekst, "szukany_tekst", this, pPanelFiltry, [this](TQVREdit* e) {
         e->SetAlign(alLeft);
         e->SetLeft(494);
-        e->SetWidth(150);
+        e->SetWidth(230);
         DesignHint(e, "Wyszukiwanie wg frazy");
         e->SetPopupMenu(pmWyszWgFrazy);
+        e->OnChange = [this](TObject* s) { szukany_tekstChange(s); };
+        e->OnEnter = [this](TObject* s) { szukany_tekstEnter(s); };
         e->OnKeyDown = [this](TObject* s, WORD& key, TShiftState shift) { szukany_tekstKeyDown(s, key, shift); };
     });
     FilterToolBar(tbWyszukiwanieFrazy, "tbWyszukiwanieFrazy", this, pPanelFiltry);
-    tbWyszukiwanieFrazy->SetLeft(645);
+    tbWyszukiwanieFrazy->SetLeft(725);
     ToolButton(bWyszWgFrazyZastosuj, "bWyszWgFrazyZastosuj", this, tbWyszukiwanieFrazy, 1, "",
                [this](TObject* s) { bWyszWgFrazyZastosujClick(s); });
     bWyszWgFrazyZastosuj->SetEnabled(false);
-    ToolButton(bSzukany_tekst, "bSzukany_tekst", this, tbWyszukiwanieFrazy, 2, "", nullptr);
+    ToolButton(bSzukany_tekst, "bSzukany_tekst", this, tbWyszukiwanieFrazy, 2, "",
+               [this](TObject* s) { bSzukany_tekstClick(s); });
     bSzukany_tekst->SetStyle(tbsDropDown);
     bSzukany_tekst->SetDropdownMenu(pmWyszWgFrazy);
 }
@@ -332,7 +336,11 @@ void Tramka_lista_frame::CreateDataComponents()
     });
     Design(ListaDS, "ListaDS", this, [this](TDataSource* s) { s->SetDataSet(Lista); });
 
-    Design(SD, "SD", this, [](TSaveDialog* d) { d->SetDefaultExt("csv"); });
+    Design(SD, "SD", this, [](TSaveDialog* d) {
+        d->SetDefaultExt("csv");
+        d->SetFilter("Tekst rozdzielony średnikami (csv)|*.csv|Strona internetowa (html)|*.html");
+        d->SetOptions(ofEnableSizing);
+    });
     Design(OD, "OD", this, [](TOpenDialog* d) { d->SetDefaultExt("csv"); });
 
     Design(usun_rekord, "usun_rekord", this, [](TADOStoredProc* p) {

@@ -4,6 +4,7 @@
 // presses; the frame's resize, the calculated text copies and the column chooser.
 #include <algorithm>
 
+#include "ramka/ramka_dostosuj_form.h"
 #include "ramka/ramka_lista_fr.h"
 #include "shared/scope_exit.h"
 
@@ -377,8 +378,14 @@ void Tramka_lista_frame::widoczneClick(TObject*)
 {
     CloseFilterDropDowns();
     typeAheadText.clear();
-    // Not built yet: the column chooser dialog; the phrase search's columns are rebuilt as after it.
+    {
+        TOwned<Tramka_dostosuj_form> chooser(New<Tramka_dostosuj_form>(this, Ramka()));
+        chooser->ShowModal();
+    }
     RebuildSearchColumns();
-    if (pPanelFiltry->Visible() && !szukany_tekst->Text().empty())
-        ApplyPhraseSearch();
+    if (pPanelFiltry->Visible()) {
+        BuildPhraseColumnMenu();
+        if (!szukany_tekst->Text().empty())
+            ApplyPhraseSearch();
+    }
 }

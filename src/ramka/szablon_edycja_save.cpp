@@ -2,6 +2,7 @@
 // the unsaved-changes question, previous and next over the list, keyboard shortcuts, refreshing
 // the owning list, the attached-documents button, and closing (modal and docked).
 #include "hostapi/host_messages.h"
+#include "ramka/powiaz_pliki_form.h"
 #include "ramka/ramka_lista_fr.h"
 #include "ramka/szablon_edycja_form.h"
 #include "shared/scope_exit.h"
@@ -582,7 +583,10 @@ void Tszablon_edycja_form::bPowiazPlikiClick(TObject*)
         bPowiazPliki->SetVisible(false);
         return;
     }
-    // Not built yet: the attached-documents dialog (Tpowiaz_pliki_form) is not shown.
+    {
+        TOwned<Tpowiaz_pliki_form> dialog(New<Tpowiaz_pliki_form>(this));
+        dialog->ShowForRecord(linkedFilesTable, recordId, rights);
+    }
     Application->ProcessMessages();
     UpdateDocumentsImage();
     Application->ProcessMessages();

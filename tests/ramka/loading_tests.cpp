@@ -551,7 +551,9 @@ TEST_F(LoadingTest, TheAllColumnsSearchItemIsAddedOnce)
     frame->odswiezClick(nullptr);
     frame->odswiezClick(nullptr);
     TMenuItem* items = frame->pmWyszWgFrazy->Items();
-    ASSERT_EQ(items->Count(), 1);
+    // The all-columns item, then one item per searched column.
+    ASSERT_EQ(items->Count(), 2);
+    EXPECT_EQ(items->Items(1)->Name(), "nazwa");
     EXPECT_EQ(items->Items(0)->Name(), "btnSzukajWszystkie");
     EXPECT_EQ(items->Items(0)->Caption(), "(" + GetResourceText("Resstrings_IDS_RapWszystkie") + ")");
     EXPECT_EQ(items->Items(0)->Caption(), "(Wszystkie)");

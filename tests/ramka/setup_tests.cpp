@@ -572,6 +572,8 @@ TEST_F(SetUpListTest, ColumnsDifferComparesPositionsFieldsVisibilityAndWidthsOnl
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        // The previous case's window saved its changed layout when it was freed.
+        Sql("delete from ust_form");
         Open();
         if (row.beforeSetUp)
             row.beforeSetUp(frame);

@@ -14,12 +14,14 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "ado/adodb.h"
+#include "hostapi/report_job.h"
 #include "ramka/check_lista.h"
 #include "ramka/filter_collector.h"
 #include "ramka/list_colours.h"
@@ -112,6 +114,8 @@ class Tramka_lista_frame : public TFrame {
 public:
     explicit Tramka_lista_frame(TComponent* owner);
     ~Tramka_lista_frame() override;
+    // Session clean-up and the settings save, while a derived frame's overrides are still reached.
+    void BeforeDestruction() override;
 
     // ---- the frame's own virtual operations, in the order of its virtual table ----
     virtual String FormatPrintValue(const String& fieldName, const String& value);  // 1
@@ -265,7 +269,14 @@ public:
     void SelectDatePreset(int code);
     void SwitchDateColumn(const String& fieldName);
     void FillDateColumns();
+    // Empties searchColumns and refills it from every visible text and integer column.
     void RebuildSearchColumns();
+    // Appends to searchColumns: the ticked column items of pmWyszWgFrazy (fromMenu, when the
+    // all-columns item is not ticked), else every visible text and integer column.
+    void BuildSearchColumns(bool fromMenu);
+    // The column items of pmWyszWgFrazy made again from searchColumns, keeping their ticks.
+    void BuildPhraseColumnMenu();
+    void PhraseColumnMenuClick(TMenuItem* item);
     void SetDefaultSortColumn();
     // Rolls back and hides every open column-filter drop-down.
     void CloseFilterDropDowns();
@@ -294,6 +305,8 @@ public:
     int OpenDropDownIndex();
     void StartBusyAnimation();
     void StopBusyAnimation();
+    // One step of the busy animation: the GIF's frame, or the red mark while a fetch is cancelled.
+    void DrawBusyFrame();
 
     // ---- cell drawing ----
     // Paints the title cell of one grid column (data column index) over what the grid drew; the
@@ -316,6 +329,20 @@ public:
     void FollowSummarySection(int columnIndex);
     // Sections of hidden grid columns get no width.
     void ClearHiddenSummarySections();
+    // The summary columns that kept the two sections trade them, and the sections their texts.
+    void SwapSummarySections(int fromSection, int toSection);
+    // Index of the first grid column showing that field (visible ones only unless anyVisibility);
+    // -1 when none.
+    int FindColumnByField(const String& fieldName, bool anyVisibility);
+    // The section kept with the first summary column of that name; -1 when none.
+    int FindSummarySection(const String& fieldName);
+    // A client total (type: the variant type of the column's first non-Null value) added to the
+    // number in `text`.
+    String FormatSummaryTotal(const String& fieldName, int varType, double total, const String& text);
+    // A server result's value added to the number in `text`.
+    String AddSummaryValue(const String& fieldName, TField* field, const String& text);
+    void HideSummaryHeader();
+    void pPanelDoRozPodsumowaniaClick(TObject* sender);
 
     // ---- published event handlers ----
     void FrameResize(TObject* sender);
@@ -349,6 +376,9 @@ public:
     void odswiezClick(TObject* sender);
     void usunfiltryClick(TObject* sender);
     void zapiszClick(TObject* sender);
+    // Write the list to that file; 1 when written, a failure raises.
+    int ExportCsv(const String& fileName);
+    int ExportHtml(const String& fileName);
     void podgladClick(TObject* sender);
     void widoczneClick(TObject* sender);
     void resetClick(TObject* sender);
@@ -367,6 +397,9 @@ public:
     void bWyszWgFrazyZastosujClick(TObject* sender);
     void btnSzukajWszystkieClick(TObject* sender);
     void szukany_tekstKeyDown(TObject* sender, WORD& key, TShiftState shift);
+    void szukany_tekstChange(TObject* sender);
+    void szukany_tekstEnter(TObject* sender);
+    void bSzukany_tekstClick(TObject* sender);
     void pomocClick(TObject* sender);
     void dostosuj_popupPopup(TObject* sender);
     void pnowyClick(TObject* sender);
@@ -571,11 +604,75 @@ public:
     TStringList dateColumnFields;
     bool hasSystemRows = false;
     std::vector<String> summaryColumns;
+    // Per summary column, the section that last received its total; -1 (or missing) for none.
+    std::vector<int> summarySections;
     bool exporting = false;
     // Between the list's before-scroll and after-scroll events: the summary row is left alone.
     bool scrolling = false;
     int reportOption = 0;
-    std::vector<String> printColumns;
+
+    // ---- printing ----
+    // One print column; `state` is the chooser tree's check state (2 printed, 0 not).
+    struct sData {
+        sData(int state, const String& caption, int width, const String& fieldName)
+            : state(state), caption(caption), width(width), fieldName(fieldName)
+        {
+        }
+        int state = 0;
+        String caption;
+        // Print width in grid pixels; 0 not yet measured.
+        int width = 0;
+        String fieldName;
+    };
+    // What a print passes for one printed column: the chosen entry's or the grid column's.
+    struct TPrintCandidate {
+        String fieldName;
+        String caption;
+        int width = 0;
+    };
+    void DrukujListe(bool preview);
+    void RunListReport(bool preview, int option, bool useChosenSet);
+    // The job of steps up to the call of the report module; `fitCount` receives how many printed
+    // columns start inside the page.
+    crystal_param BuildReportJob(bool useChosenSet, int& fitCount);
+    // "@nazwa_pliku2": the date range as printed, "" when the date filter is hidden.
+    String PrintDateRangeText();
+    // The chosen entries that are checked, or the visible grid columns, without the mark columns.
+    std::vector<TPrintCandidate> PrintCandidates(bool useChosenSet);
+    void WriteReportData(int fitCount, const String& path, bool useChosenSet);
+    // 1 print the chosen set, 2 print the visible grid columns, 3 cancelled, 0 failure.
+    int ChoosePrintColumns();
+    void MeasurePrintWidth(PVirtualNode node);
+    void PrintTreeInitNode(TBaseVirtualTree* sender, PVirtualNode parentNode, PVirtualNode node,
+                           TVirtualNodeInitStates& initialStates);
+    void PrintTreeGetText(TBaseVirtualTree* sender, PVirtualNode node, TColumnIndex column, TVSTTextType textType,
+                          String& cellText);
+    void PrintTreeNodeClick(TBaseVirtualTree* sender, const THitInfo& hitInfo);
+    void PrintTreeChecked(TBaseVirtualTree* sender, PVirtualNode node);
+    void PrintTreeFocusChanged(TBaseVirtualTree* sender, PVirtualNode node, TColumnIndex column);
+    void PrintButtonClick(TObject* sender);
+    void PrintColumnsCheckClick(TObject* sender);
+    void PrintWidthKeyPress(TObject* sender, char16_t& key);
+    void PrintWidthExit(TObject* sender);
+    void PrintUpClick(TObject* sender);
+    void PrintDownClick(TObject* sender);
+    void PrintSelectAllClick(TObject* sender);
+    void PrintUnselectAllClick(TObject* sender);
+    std::deque<sData> printColumns;
+    // The chooser's components, while it is open.
+    TForm* printDialog = nullptr;
+    TVirtualStringTree* printTree = nullptr;
+    TQVRSpinEdit* printWidthEdit = nullptr;
+    TPanel* printButtonPanel = nullptr;
+    TSpeedButton* printButton = nullptr;
+    TSpeedButton* printUpButton = nullptr;
+    TSpeedButton* printDownButton = nullptr;
+    TCheckBox* printColumnsCheck = nullptr;
+    TPopupMenu* printPopup = nullptr;
+    TMenuItem* printSelectAll = nullptr;
+    TMenuItem* printUnselectAll = nullptr;
+    // The entry under the open width editor; null when none.
+    sData* printWidthEntry = nullptr;
 
     // ---- deletion ----
     // Moves the list to the record about to be deleted, one row back, and keeps that row's key
