@@ -4,6 +4,33 @@
 #include "ramka/ramka_lista_fr.h"
 #include "shared/scope_exit.h"
 
+TListRowWalk::TListRowWalk(Tramka_lista_frame& frame) : frame_(frame)
+{
+    TQVRADODataSet* list = frame_.Lista;
+    frame_.busy = true;
+    beforeScroll_ = std::exchange(list->BeforeScroll, nullptr);
+    afterScroll_ = std::exchange(list->AfterScroll, nullptr);
+    bookmark_ = list->GetBookmark();
+    list->DisableControls();
+}
+
+TListRowWalk::~TListRowWalk()
+{
+    TQVRADODataSet* list = frame_.Lista;
+    // Runs while an exception may be unwinding: failing to return must not end the process,
+    // and the steps after it must still run.
+    try {
+        if (list->Active() && list->BookmarkValid(bookmark_))
+            list->GotoBookmark(bookmark_);
+    } catch (const Exception&) {
+    }
+    list->FreeBookmark(bookmark_);
+    list->EnableControls();
+    list->BeforeScroll = std::move(beforeScroll_);
+    list->AfterScroll = std::move(afterScroll_);
+    frame_.busy = false;
+}
+
 void Tramka_lista_frame::ClearRowMarks() { rowMarks.Clear(); }
 
 void Tramka_lista_frame::CollectSelectedKeys(std::vector<SCheck>& out)
@@ -18,30 +45,9 @@ void Tramka_lista_frame::pZaznaczAllClick(TObject*)
     if (!pZaznaczAll->Visible())
         return;
     {
-        // Each guard undoes one step of the preparation, in reverse order, whichever way the
-        // walk ends: a row whose key does not convert must not leave the list busy, its
-        // controls disabled or its scroll handlers gone.
-        busy = true;
-        TDataSetNotifyEvent beforeScroll = std::exchange(Lista->BeforeScroll, nullptr);
-        TDataSetNotifyEvent afterScroll = std::exchange(Lista->AfterScroll, nullptr);
-        TScopeExit reattach([&] {
-            Lista->BeforeScroll = std::move(beforeScroll);
-            Lista->AfterScroll = std::move(afterScroll);
-            busy = false;
-        });
-        TBookmark bookmark = Lista->GetBookmark();
-        Lista->DisableControls();
-        TScopeExit enable([this] { Lista->EnableControls(); });
-        TScopeExit back([&] {
-            // Runs while an exception may be unwinding: failing to return must not end the
-            // process, and the guards above must still run.
-            try {
-                if (Lista->Active() && Lista->BookmarkValid(bookmark))
-                    Lista->GotoBookmark(bookmark);
-            } catch (const Exception&) {
-            }
-            Lista->FreeBookmark(bookmark);
-        });
+        // A row whose key does not convert must not leave the list busy, its controls disabled or
+        // its scroll handlers gone.
+        TListRowWalk walk(*this);
 
         Lista->First();
         rowMarks.Clear();

@@ -227,26 +227,7 @@ void Tramka_lista_frame::CalculateSummaries()
     };
     std::vector<TTotal> totals(summaryColumns.size());
     {
-        // Each guard undoes one step of the preparation, whichever way the walk ends.
-        busy = true;
-        TDataSetNotifyEvent beforeScroll = std::exchange(Lista->BeforeScroll, nullptr);
-        TDataSetNotifyEvent afterScroll = std::exchange(Lista->AfterScroll, nullptr);
-        TScopeExit reattach([&] {
-            Lista->BeforeScroll = std::move(beforeScroll);
-            Lista->AfterScroll = std::move(afterScroll);
-            busy = false;
-        });
-        TBookmark bookmark = Lista->GetBookmark();
-        Lista->DisableControls();
-        TScopeExit enable([this] { Lista->EnableControls(); });
-        TScopeExit back([&] {
-            try {
-                if (Lista->Active() && Lista->BookmarkValid(bookmark))
-                    Lista->GotoBookmark(bookmark);
-            } catch (const Exception&) {
-            }
-            Lista->FreeBookmark(bookmark);
-        });
+        TListRowWalk walk(*this);
 
         for (std::size_t i = 0; i < summaryColumns.size(); ++i)
             totals[i].field = Lista->FindField(summaryColumns[i]);

@@ -720,6 +720,23 @@ private:
     TRamka ramka_{this};
 };
 
+// A walk over every row of a frame's list: while it lives the frame is busy, the list's scroll
+// handlers are detached and its controls disabled; on every way out (an exception too) it goes
+// back to the row it started on and undoes each step in reverse order.
+class TListRowWalk {
+public:
+    explicit TListRowWalk(Tramka_lista_frame& frame);
+    ~TListRowWalk();
+    TListRowWalk(const TListRowWalk&) = delete;
+    TListRowWalk& operator=(const TListRowWalk&) = delete;
+
+private:
+    Tramka_lista_frame& frame_;
+    TDataSetNotifyEvent beforeScroll_;
+    TDataSetNotifyEvent afterScroll_;
+    TBookmark bookmark_;
+};
+
 // The row-mark column's field.
 inline constexpr const char* kRowMarkField = "czy_zaznaczono_ramka";
 // Posted to the grid by a paint that found a pending record id (in WParam): the list is reloaded
