@@ -7,6 +7,7 @@
 #include <map>
 #include <utility>
 
+#include "ramka/filter_collector.h"
 #include "ramka/ramka_lista_fr.h"
 #include "shared/scope_exit.h"
 
@@ -182,8 +183,15 @@ void Tramka_lista_frame::MarkFitDone()
     fitOnceState = 0;
 }
 
-// Not built yet: the column filters have no drop-down panel, so none can be open.
-void Tramka_lista_frame::CancelOpenDropDowns() {}
+// An open drop-down closes as its Cancel button does.
+void Tramka_lista_frame::CancelOpenDropDowns()
+{
+    if (!filterCollector)
+        return;
+    for (TComboFiltr* filter : filterCollector->filters)
+        if (filter && filter->DropDownVisible() && filter->cancelButton)
+            filter->cancelButton->Perform(WM_LBUTTONUP, 0, 0);
+}
 
 void Tramka_lista_frame::dostosuj_szerokoscClick(TObject*)
 {

@@ -198,7 +198,7 @@ void Tramka_lista_frame::SetDefaultSortColumn()
         selectedColumns[static_cast<std::size_t>(index)] = 1;
 }
 
-// Belongs with the title-click sorting of the grid, whose other operations are not built yet.
+// The title-click sorting of the grid and the default sort share it.
 String Tramka_lista_frame::BuildSortText(const String& fieldName)
 {
     const String direction = sortDirection != 0 ? " ASC" : " DESC";

@@ -16,7 +16,7 @@ void Tramka_lista_frame::StatusBarDrawPanel(TStatusBar* statusBar, TStatusPanel*
 {
     TCanvas* canvas = statusBar->Canvas();
     if (panel->Index() == kLoadingPanel && !fullyLoaded) {
-        // Not built yet: the busy animation frame of asynchronous loading goes before the text.
+        DrawBusyFrame();
         String text = panel->Text();
         if (text.empty())
             text = GetResourceText("Resstrings_IDS_ramka_Wczytywanie_danych") + "...";

@@ -180,6 +180,30 @@ TEST_F(ValueFiltersTest, TheDropDownListsTheDistinctValuesInNaturalOrderUnderASe
     EXPECT_FALSE(filter->DropDownVisible());
 }
 
+TEST_F(ValueFiltersTest, FittingTheColumnsOrResizingTheFrameCancelsAnOpenDropDown)
+{
+    Rows({{"a", 1}, {"b", 2}});
+    struct Case {
+        const char* what;
+        std::function<void(Tramka_testowa_frame*)> act;
+    };
+    const Case cases[] = {
+        {"the fit button", [](Tramka_testowa_frame* f) { f->dostosuj_szerokoscClick(f->dostosuj_szerokosc); }},
+        {"a resize", [](Tramka_testowa_frame* f) { f->FrameResize(f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Make();
+        TComboFiltr* filter = Open(0);
+        // A value unchecked but not confirmed: Cancel puts it back.
+        filter->allItems.front()->checked = false;
+        c.act(frame);
+        EXPECT_FALSE(filter->DropDownVisible());
+        EXPECT_TRUE(filter->allItems.front()->checked);
+        EXPECT_FALSE(filter->active);
+    }
+}
+
 TEST_F(ValueFiltersTest, ACheckBoxColumnListsOnlyTheYesAndNoTexts)
 {
     Rows({{"False", 1}, {"0", 2}, {"", 3}, {"true", 4}, {"x", 5}, {"FALSE", 6}});
