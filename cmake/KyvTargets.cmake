@@ -126,12 +126,18 @@ endfunction()
 # kyv_test(name SOURCES src... LIBS lib...): a GoogleTest executable, its cases registered with CTest.
 include(GoogleTest)
 find_package(GTest REQUIRED)
+# SERIAL: the cases run alone. A case that starts the real host must: a test elsewhere that ends
+# "the host" by name would end it too.
 function(kyv_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KYV_TEST_BIN_DIR})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE KYV_BIN_DIR="${KYV_BIN_DIR}" KYV_TEST_BIN_DIR="${KYV_TEST_BIN_DIR}")
+  set(serial FALSE)
+  if(T_SERIAL)
+    set(serial TRUE)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 120)
+    PROPERTIES TIMEOUT 120 RUN_SERIAL ${serial})
 endfunction()
