@@ -260,44 +260,28 @@ void Tszablon_edycja_form::QuerySaveChanges(bool& mayLeave)
 
 // ---- buttons ----
 
-void Tszablon_edycja_form::zapisz_zamknijClick(TObject*)
+bool Tszablon_edycja_form::RunSaveCommand(void (Tszablon_edycja_form::*command)())
 {
     if (busy)
-        return;
+        return false;
     busy = true;
     TScopeExit done([this] { busy = false; });
     try {
-        SaveAndClose();
+        (this->*command)();
     } catch (...) {
     }
+    return true;
 }
+
+void Tszablon_edycja_form::zapisz_zamknijClick(TObject*) { RunSaveCommand(&Tszablon_edycja_form::SaveAndClose); }
 
 void Tszablon_edycja_form::zapiszClick(TObject*)
 {
-    if (busy)
-        return;
-    {
-        busy = true;
-        TScopeExit done([this] { busy = false; });
-        try {
-            zapiszClickFunk();
-        } catch (...) {
-        }
-    }
-    Application->ProcessMessages();
+    if (RunSaveCommand(&Tszablon_edycja_form::zapiszClickFunk))
+        Application->ProcessMessages();
 }
 
-void Tszablon_edycja_form::zapisz_nastClick(TObject*)
-{
-    if (busy)
-        return;
-    busy = true;
-    TScopeExit done([this] { busy = false; });
-    try {
-        SaveAndNew();
-    } catch (...) {
-    }
-}
+void Tszablon_edycja_form::zapisz_nastClick(TObject*) { RunSaveCommand(&Tszablon_edycja_form::SaveAndNew); }
 
 void Tszablon_edycja_form::zamknijClick(TObject*) { CloseEditor(); }
 

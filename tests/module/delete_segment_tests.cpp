@@ -1,58 +1,13 @@
 // Deleting a route segment from the module's list window as a user does: the window opened
 // through _Execute, the delete button pressed, the question answered; the segment checked for
 // references in the demo database and deleted there through the list's own presets.
-#include <memory>
-
-#include <gtest/gtest.h>
-
-#include "ado/adodb.h"
-#include "host_app.h"
-#include "host_folder.h"
-#include "hostapi/module_exports.h"
-#include "vcl/scripted_driver.h"
-#include "vcl/vcl.h"
-#include "win/clock.h"
-#include "win/windows.h"
+#include "editor_fixture.h"
 
 namespace {
 
-class DeleteSegmentTest : public ::testing::Test {
+class DeleteSegmentTest : public kyvtest::EditorTest {
 protected:
-    void SetUp() override
-    {
-        clock = win::UseManualClock();
-        host = std::make_unique<kyvtest::HostFolder>();
-        database = host->UseDemoDatabase();
-        host::StartHostApplication();
-        driver = UseScriptedDriver();
-        connection.reset(New<TADOConnection>(nullptr));
-        connection->SetConnectionString("Provider=SQLOLEDB.1;Data Source=" + database);
-        connection->SetLoginPrompt(false);
-        connection->Open();
-        module = LoadLibraryW(win::Utf8ToUtf16(host->File("wirsaki.dll")).c_str());
-        ASSERT_NE(module, nullptr) << win::LastLoadError();
-        execute = win::GetProc<decltype(&_Execute)>(module, "_Execute");
-        ASSERT_NE(execute, nullptr);
-        Application->ProcessMessages();
-    }
-    void TearDown() override
-    {
-        if (TForm* window = Window())
-            window->Free();
-        Application->ProcessMessages();
-        connection.reset();
-        SetInteractionDriver(nullptr);
-        host.reset();
-        win::SetClock(nullptr);
-    }
-
-    static TForm* Window() { return dynamic_cast<TForm*>(Application->FindComponent("lista_wirsaki_form")); }
-    static TComponent* InFrame(const char* name)
-    {
-        auto* frame = Window() ? Window()->FindComponent("frame_list") : nullptr;
-        return frame ? frame->FindComponent(name) : nullptr;
-    }
-    static TDataSet* List() { return dynamic_cast<TDataSet*>(InFrame("Lista")); }
+    static TComponent* InFrame(const char* name) { return Frame() ? Frame()->FindComponent(name) : nullptr; }
 
     // The segment the list shows first, and so the one it starts on.
     int FirstShown()
@@ -67,14 +22,6 @@ protected:
                 return true;
         return false;
     }
-    int Count(const String& sql)
-    {
-        TOwned<TADOQuery> query(New<TADOQuery>(nullptr));
-        query->SetConnection(connection.get());
-        query->SQL()->SetText("select count(*) as n from " + sql);
-        query->Open();
-        return query->FieldByName("n")->AsInteger();
-    }
     void PressDelete()
     {
         auto* button = dynamic_cast<TToolButton*>(InFrame("usun"));
@@ -82,14 +29,6 @@ protected:
         ASSERT_TRUE(button->Enabled());
         button->Click();
     }
-
-    std::shared_ptr<win::ManualClock> clock;
-    std::unique_ptr<kyvtest::HostFolder> host;
-    std::string database;
-    std::shared_ptr<TScriptedDriver> driver;
-    TOwned<TADOConnection> connection;
-    HMODULE module = nullptr;
-    decltype(&_Execute) execute = nullptr;
 };
 
 TEST_F(DeleteSegmentTest, YesDeletesTheSegmentWithItsPlacesAndTheListShowsItGone)

@@ -153,6 +153,8 @@ protected:
     void ReloadAfterNavigation();
     // Next or prior row of the list, after the unsaved-changes question.
     void MoveInList(void (TDataSet::*move)());
+    // Runs a save button's command unless one is running; a failure ends it quietly.
+    bool RunSaveCommand(void (Tszablon_edycja_form::*command)());
     // Sets bPowiazPliki's image: 4 when the record has attached documents, else 3.
     void UpdateDocumentsImage();
     // Moves the scroll box by the wheel; answers whether its vertical scroll bar is visible.
